@@ -14,3 +14,12 @@ function(lumi_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "LUMIVERA_BIN_DIR=${LUMI_BIN_DIR};LUMIVERA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# Adds each named sub-folder that has a CMakeLists.txt (parts built by other changes).
+macro(lumi_optional_subdirs)
+  foreach(_d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
+      add_subdirectory(${_d})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,58 @@
+#pragma once
+// Files and folders. Paths at this interface are CP932 (the system's text); the file
+// system is UTF-8. Separators are "/".
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fsys {
+
+std::string ToFsPath(std::string_view cp932Path);    // to UTF-8
+std::string FromFsPath(std::string_view utf8Path);   // to CP932
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool CreateDirectory(const std::string& path);  // one level; true when it exists afterwards
+bool CreateDirectories(const std::string& path);
+std::optional<long long> FileSize(const std::string& path);
+
+// Moves a file; never replaces an existing target (fails with errno EEXIST).
+bool RenameNoReplace(const std::string& from, const std::string& to);
+// Writes a whole file through a temporary file in the same folder, fsync and rename:
+// readers see the old or the new content, never a part.
+bool AtomicReplaceFile(const std::string& path, std::string_view bytes);
+// Birth time where the file system keeps it, else the modification time.
+std::optional<std::time_t> GetCreationTime(const std::string& path);
+
+// Whole-file read; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+}  // namespace fsys
+
+// The framework's file finder: FindFile(pattern) with "*" and "?" in the last
+// component, matched without regard to case; then FindNextFile() moves to each
+// match and returns FALSE when the match it moved to is the last one:
+//   BOOL more = f.FindFile(p); while (more) { more = f.FindNextFile(); use f; }
+class CFileFind {
+ public:
+  CFileFind() = default;
+  ~CFileFind() { Close(); }
+  int FindFile(const std::string& pattern);  // TRUE when something matches
+  int FindNextFile();
+  void Close();
+
+  std::string GetFileName() const;  // CP932
+  std::string GetFilePath() const;  // CP932
+  bool IsDirectory() const;
+  bool IsDots() const;
+  bool GetCreationTime(std::time_t* t) const;
+  long long GetLength() const;
+
+ private:
+  std::string m_dir;  // CP932
+  std::vector<std::string> m_names;
+  std::size_t m_next = 0;
+  std::string m_current;
+};

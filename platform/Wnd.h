@@ -1,0 +1,138 @@
+#pragma once
+// The window base of the system: a QWidget that speaks window messages.
+//
+// - Messages: PostMessage (always queued, from any thread), SendMessage (direct on
+//   the window's own thread), dispatched through WindowProc to the handlers that a
+//   class maps with OnMessage(), or to the virtual handlers below.
+// - A pointer handed over in a posted message belongs to the receiver. Post it with
+//   PostOwnedMessage(): when the window is gone, or is destroyed before the message
+//   is handled, the payload is freed instead of leaking or touching freed memory.
+// - Timers by id (SetTimer/KillTimer/OnTimer).
+// - DestroyWindow() runs OnDestroy() (owned windows first, then the window, then its
+//   child windows), invalidates the handle and drops the queued messages. The C++
+//   object stays until its owner deletes it.
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/WinTypes.h"
+
+class CWnd;
+
+// Handles are valid across threads and processes' lifetimes of the window: a handle
+// of a destroyed window never refers to another window.
+CWnd* FromHandle(HWND hwnd);  // the live local window, or nullptr (UI thread only)
+BOOL IsWindow(HWND hwnd);     // local or remote
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+namespace wnd_detail {
+using PayloadDeleter = void (*)(void*);
+BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPARAM lParam);
+}  // namespace wnd_detail
+
+// Posts msg with the object in wParam. The receiver owns the object when its handler
+// runs (it gets the pointer as wParam and deletes it); when the message can never be
+// handled the object is deleted here or when the queue is dropped. Returns FALSE
+// (object already freed) when the window is gone.
+template <class T>
+BOOL PostOwnedMessage(HWND hwnd, UINT msg, std::unique_ptr<T> payload, LPARAM lParam) {
+  return wnd_detail::PostWithPayload(hwnd, msg, payload.release(),
+                                     [](void* p) { delete static_cast<T*>(p); }, lParam);
+}
+
+class CWnd : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CWnd(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+  ~CWnd() override;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  // The handle; nullptr before the window exists and after it was destroyed.
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  bool IsAlive() const { return m_hWnd != nullptr; }
+
+  BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Dispatch: a mapped handler, else the virtual handlers (WM_TIMER, WM_CLOSE,
+  // WM_COMMAND, WM_SIZE, WM_MOVE), else DefWindowProc.
+  virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+  BOOL KillTimer(UINT_PTR id);
+
+  BOOL DestroyWindow();
+
+  // Caption, as CP932.
+  void SetWindowText(const std::string& text);
+  std::string GetWindowText() const;
+
+  // The owner of a top-level window: it is destroyed with its owner, before it.
+  void SetOwner(CWnd* owner);
+  CWnd* GetOwner() const { return m_owner; }
+
+  // Controls by id, as the dialog layouts give them.
+  void SetDlgItem(int id, QWidget* control);
+  QWidget* GetDlgItem(int id) const;
+  template <class T> T* GetDlgItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+
+  // Window rectangle in screen co-ordinates (right and bottom exclusive).
+  RECT GetWindowRect() const;
+  void MoveWindow(int x, int y, int cx, int cy);
+
+  // The window class name; dialogs report "#32770".
+  virtual const char* GetClassName() const { return "LumiveraWnd"; }
+
+ protected:
+  // Gives the window its handle: called by the creation paths (CDialog::Create,
+  // DoModal, or a subclass that creates a plain window).
+  void CreateHandle();
+
+  using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
+  void OnMessage(UINT msg, Handler handler);
+  template <class T>
+  void OnMessage(UINT msg, LRESULT (T::*fn)(WPARAM, LPARAM)) {
+    T* self = static_cast<T*>(this);
+    OnMessage(msg, [self, fn](WPARAM w, LPARAM l) { return (self->*fn)(w, l); });
+  }
+  bool HasHandler(UINT msg) const { return m_handlers.count(msg) != 0; }
+
+  virtual LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  virtual void OnTimer(UINT_PTR id);
+  virtual void OnDestroy();
+  virtual void OnClose();                           // WM_CLOSE; default: DestroyWindow
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);  // WM_COMMAND; TRUE when handled
+  virtual void OnSize(UINT type, int cx, int cy);
+  virtual void OnMove(int x, int y);
+
+  // Qt plumbing: posted messages, timers, the close box, size and move.
+  bool event(QEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+
+  // Called after the handle is gone; lets subclasses (dialogs) end a modal run.
+  virtual void OnHandleDestroyed() {}
+
+ private:
+  void DestroyTree();
+  void DropQueuedMessages();
+
+  HWND m_hWnd = nullptr;
+  bool m_destroying = false;
+  CWnd* m_owner = nullptr;
+  std::vector<CWnd*> m_owned;
+  std::unordered_map<UINT, Handler> m_handlers;
+  std::map<UINT_PTR, int> m_timers;     // our id -> Qt timer id
+  std::map<int, UINT_PTR> m_timerIds;   // Qt timer id -> our id
+  std::map<int, QWidget*> m_controls;
+};
+
+// The command ids of WM_COMMAND: wParam's low word; Qt widgets call this to notify.
+inline LRESULT SendCommand(CWnd* wnd, int id) { return wnd->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
