@@ -1,0 +1,38 @@
+#include "platform/rm/Device.h"
+
+#include "platform/rm/GlContext.h"
+
+namespace rm {
+
+Device::Device(GlContext* context, std::string name, Ptr<Surface> surface)
+    : m_context(context), m_name(std::move(name)), m_surface(std::move(surface)),
+      m_target(std::make_unique<RenderTarget>()) {}
+
+Device::~Device() {
+  if (m_target->framebuffer) m_context->DestroyTarget(*m_target);
+}
+
+int Device::GetWidth() const { return m_target->width; }
+int Device::GetHeight() const { return m_target->height; }
+bool Device::HasDepth() const { return m_target->depth != 0; }
+
+HRESULT Device::SetQuality(DWORD quality) {
+  const DWORD shade = quality & kShadeMask, light = quality & kLightMask, fill = quality & kFillMask;
+  if (shade > kShadeGouraud || (light != kLightOn && light != kLightOff) ||
+      (fill != kFillSolid && fill != kFillWireframe && fill != kFillPoints) ||
+      (quality & ~(kShadeMask | kLightMask | kFillMask)))
+    return kBadValue;
+  m_quality = quality;
+  return kOk;
+}
+
+HRESULT Device::Update() {
+  return m_context->ReadPixels(*m_target, m_surface->Image()) ? kOk : kDeviceFailed;
+}
+
+HRESULT Device::Finish() {
+  m_context->Finish();
+  return kOk;
+}
+
+}  // namespace rm

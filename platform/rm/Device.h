@@ -1,0 +1,48 @@
+#pragma once
+// A 3D device: renders for the back-buffer surface it was made on. Rendering
+// goes to an OpenGL framebuffer of the surface's size; Update brings the
+// finished frame into the surface's pixels, where GDI can draw on it.
+#include <memory>
+#include <string>
+
+#include "platform/rm/DirectDraw.h"
+
+namespace rm {
+
+class GlContext;
+struct RenderTarget;
+
+class Device : public Object {
+ public:
+  ~Device() override;
+  const char* GetClassName() const override { return "Device"; }
+
+  int GetWidth() const;
+  int GetHeight() const;
+  // Shade mode | light mode | fill mode (kShade..., kLight..., kFill...).
+  HRESULT SetQuality(DWORD quality);
+  DWORD GetQuality() const { return m_quality; }
+  // The rendered frame into the back buffer's pixels.
+  HRESULT Update();
+  // Waits until everything asked of the GPU so far is done.
+  HRESULT Finish();
+  const std::string& GetName() const { return m_name; }
+  Surface* GetSurface() const { return m_surface.Get(); }
+
+  // For the viewports of this device.
+  GlContext* Context() const { return m_context; }
+  const RenderTarget& Target() const { return *m_target; }
+  bool HasDepth() const;
+
+ private:
+  friend class Engine;
+  Device(GlContext* context, std::string name, Ptr<Surface> surface);
+
+  GlContext* m_context;
+  std::string m_name;
+  Ptr<Surface> m_surface;
+  std::unique_ptr<RenderTarget> m_target;
+  DWORD m_quality = kShadeFlat | kLightOn | kFillSolid;
+};
+
+}  // namespace rm

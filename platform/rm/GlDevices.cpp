@@ -1,0 +1,125 @@
+#include "platform/rm/GlDevices.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/rm/GlContext.h"
+
+namespace rm {
+namespace {
+
+bool HasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const std::size_t n = std::strlen(name);
+  for (const char* p = list; (p = std::strstr(p, name)); p += n)
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+// Mesa's software rasterisers name themselves in the renderer string.
+bool IsSoftwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SWR", "lavapipe"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+GlContext* OpenContext(EGLDisplay display) {
+  if (display == EGL_NO_DISPLAY) return nullptr;
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) return nullptr;
+  if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) return nullptr;
+  return GlContext::Open(display);
+}
+
+void Add(std::vector<GlDeviceRecord>& list, GlContext* context, int& hardwareCount, bool& haveSoftware) {
+  if (!context) return;
+  GlDeviceRecord r;
+  r.hardware = !IsSoftwareRenderer(context->Renderer());
+  if (r.hardware) {
+    ++hardwareCount;
+    r.name = hardwareCount == 1 ? "OpenGL" : "OpenGL " + std::to_string(hardwareCount);
+    r.description = "OpenGL hardware rendering";
+  } else {
+    if (haveSoftware) {
+      delete context;
+      return;
+    }
+    haveSoftware = true;
+    r.name = "Software";
+    r.description = "OpenGL software rendering";
+  }
+  r.guid = GuidFromName(r.name);
+  r.context = context;
+  list.push_back(std::move(r));
+}
+
+std::vector<GlDeviceRecord> Enumerate() {
+  std::vector<GlDeviceRecord> list;
+  int hardware = 0;
+  bool software = false;
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+  if (getPlatformDisplay && queryDevices && HasExtension(client, "EGL_EXT_platform_device")) {
+    EGLDeviceEXT devices[16];
+    EGLint count = 0;
+    if (queryDevices(16, devices, &count)) {
+      // GPUs first, so that the hardware devices keep their numbers.
+      for (int pass = 0; pass < 2; ++pass)
+        for (EGLint i = 0; i < count; ++i) {
+          auto queryString =
+              reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+          const char* ext = queryString ? queryString(devices[i], EGL_EXTENSIONS) : nullptr;
+          const bool softwareDevice = HasExtension(ext, "EGL_MESA_device_software");
+          if (softwareDevice != (pass == 1)) continue;
+          Add(list, OpenContext(getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr)), hardware, software);
+        }
+    }
+  }
+  if (list.empty() && getPlatformDisplay && HasExtension(client, "EGL_MESA_platform_surfaceless"))
+    Add(list, OpenContext(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)), hardware,
+        software);
+  return list;
+}
+
+}  // namespace
+
+const std::vector<GlDeviceRecord>& GlDevices() {
+  // Made once: contexts stay for the rest of the process (their devices do not
+  // change while it runs).
+  static const std::vector<GlDeviceRecord> devices = Enumerate();
+  return devices;
+}
+
+const GlDeviceRecord* FindGlDevice(const Guid* guid) {
+  const auto& list = GlDevices();
+  if (guid) {
+    for (const GlDeviceRecord& r : list)
+      if (r.guid == *guid) return &r;
+    return nullptr;
+  }
+  for (const GlDeviceRecord& r : list)
+    if (r.hardware) return &r;
+  return list.empty() ? nullptr : &list.front();
+}
+
+Guid GuidFromName(const std::string& name) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  Guid g;
+  g.data1 = static_cast<std::uint32_t>(h >> 32);
+  g.data2 = static_cast<std::uint16_t>(h >> 16);
+  g.data3 = static_cast<std::uint16_t>(h);
+  const char tag[8] = {'l', 'u', 'm', 'i', '3', 'd', 'e', 'v'};
+  std::memcpy(g.data4, tag, sizeof tag);
+  return g;
+}
+
+}  // namespace rm
