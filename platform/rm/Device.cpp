@@ -6,15 +6,15 @@ namespace rm {
 
 Device::Device(GlContext* context, std::string name, Ptr<Surface> surface)
     : m_context(context), m_name(std::move(name)), m_surface(std::move(surface)),
-      m_target(std::make_unique<RenderTarget>()) {}
+      m_target(std::make_unique<RenderTarget>()), m_times(std::make_unique<FrameTimes>()) {}
 
 Device::~Device() {
-  if (m_target->framebuffer) m_context->DestroyTarget(*m_target);
+  m_context->DestroyTarget(*m_target);
 }
 
 int Device::GetWidth() const { return m_target->width; }
 int Device::GetHeight() const { return m_target->height; }
-bool Device::HasDepth() const { return m_target->depth != 0; }
+bool Device::HasDepth() const { return m_target->depth; }
 
 HRESULT Device::SetQuality(DWORD quality) {
   const DWORD shade = quality & kShadeMask, light = quality & kLightMask, fill = quality & kFillMask;
@@ -27,12 +27,10 @@ HRESULT Device::SetQuality(DWORD quality) {
 }
 
 HRESULT Device::Update() {
-  return m_context->ReadPixels(*m_target, m_surface->Image()) ? kOk : kDeviceFailed;
+  return m_context->Execute(*m_target, m_surface->Image(), m_times.get()) ? kOk : kDeviceFailed;
 }
 
-HRESULT Device::Finish() {
-  m_context->Finish();
-  return kOk;
-}
+double Device::LastDrawMs() const { return m_times->draw; }
+double Device::LastReadMs() const { return m_times->read; }
 
 }  // namespace rm

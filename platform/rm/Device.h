@@ -11,6 +11,7 @@ namespace rm {
 
 class GlContext;
 struct RenderTarget;
+struct FrameTimes;
 
 class Device : public Object {
  public:
@@ -22,10 +23,12 @@ class Device : public Object {
   // Shade mode | light mode | fill mode (kShade..., kLight..., kFill...).
   HRESULT SetQuality(DWORD quality);
   DWORD GetQuality() const { return m_quality; }
-  // The rendered frame into the back buffer's pixels.
+  // Draws what the viewports were asked for since the last update and brings
+  // the finished frame into the back buffer's pixels.
   HRESULT Update();
-  // Waits until everything asked of the GPU so far is done.
-  HRESULT Finish();
+  // What the last update cost: drawing and reading back, in milliseconds.
+  double LastDrawMs() const;
+  double LastReadMs() const;
   const std::string& GetName() const { return m_name; }
   Surface* GetSurface() const { return m_surface.Get(); }
 
@@ -42,6 +45,7 @@ class Device : public Object {
   std::string m_name;
   Ptr<Surface> m_surface;
   std::unique_ptr<RenderTarget> m_target;
+  std::unique_ptr<FrameTimes> m_times;
   DWORD m_quality = kShadeFlat | kLightOn | kFillSolid;
 };
 

@@ -8,121 +8,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/rm/GlWorker.h"
 #include "platform/rm/Light.h"
 
 namespace rm {
 namespace {
-
-constexpr int kMaxLights = 8;
-
-// The fragment stage writes blue, green, red, alpha: read back as RGBA bytes,
-// that is the byte order of an RGB32 image, with no conversion on the way.
-const char* kMeshVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aFaceNormal;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform bool uLighting;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];  // w: 0 directional, 1 spot, 2 point
-uniform vec3 uLightDir[8];
-uniform vec3 uLightColor[8];
-uniform vec2 uLightCone[8];  // cosines of umbra and penumbra
-uniform vec3 uEye;
-uniform vec3 uSpecular;
-uniform float uPower;
-uniform vec3 uEmissive;
-SHADING out vec3 vColor;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  gl_Position = uViewProjection * world;
-  vec3 base = aColor.rgb;
-  if (!uLighting) { vColor = base; return; }
-  vec3 n = normalize(uNormalMatrix * NORMAL);
-  vec3 v = normalize(uEye - world.xyz);
-  vec3 diffuse = uAmbient;
-  vec3 highlight = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 l;
-    float k = 1.0;
-    if (uLightPos[i].w == 0.0) {
-      l = -uLightDir[i];
-    } else {
-      l = normalize(uLightPos[i].xyz - world.xyz);
-      if (uLightPos[i].w == 1.0) k = smoothstep(uLightCone[i].y, uLightCone[i].x, dot(-l, uLightDir[i]));
-    }
-    float nl = dot(n, l);
-    if (nl > 0.0) {
-      diffuse += uLightColor[i] * (nl * k);
-      if (uPower > 0.0) highlight += uLightColor[i] * (k * pow(max(dot(n, normalize(l + v)), 0.0), uPower));
-    }
-  }
-  vColor = min(uEmissive + base * diffuse + uSpecular * highlight, vec3(1.0));
-}
-)";
-
-const char* kMeshFragmentShader = R"(
-SHADING in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor.bgr, 1.0); }
-)";
-
-const char* kBackgroundVertexShader = R"(
-out vec2 vCoord;
-void main() {
-  vec2 p = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, float(gl_VertexID >> 1) * 2.0 - 1.0);
-  vCoord = (p + 1.0) * 0.5;  // row 0 of the picture at the viewport's top
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kBackgroundFragmentShader = R"(
-in vec2 vCoord;
-uniform sampler2D uImage;
-out vec4 fragColor;
-void main() { fragColor = vec4(texture(uImage, vCoord).bgr, 1.0); }
-)";
-
-GLuint Compile(GLenum type, const std::string& source) {
-  GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint Link(const std::string& header, const char* vertex, const char* fragment) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 void ToColumnMajor(const Affine& a, float out[16]) {
   for (int c = 0; c < 3; ++c) {
@@ -142,6 +32,30 @@ std::uint32_t PackColor(const Color& c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (0xFFu << 24);
 }
 
+GlLights Lights(const std::vector<SceneLight>& lights) {
+  GlLights out;
+  for (const SceneLight& l : lights) {
+    const Color c = l.light->GetColor();
+    if (l.light->GetType() == LightType::Ambient) {
+      out.ambient[0] += c.r, out.ambient[1] += c.g, out.ambient[2] += c.b;
+      continue;
+    }
+    if (out.count == kMaxGlLights) continue;
+    const int i = out.count++;
+    const Vec3 d = Normalized(l.world.r.Column(2));
+    out.position[i * 4] = float(l.world.t.x), out.position[i * 4 + 1] = float(l.world.t.y);
+    out.position[i * 4 + 2] = float(l.world.t.z);
+    out.position[i * 4 + 3] = l.light->GetType() == LightType::Directional ? 0.0f
+                              : l.light->GetType() == LightType::Spot      ? 1.0f
+                                                                           : 2.0f;
+    out.direction[i * 3] = float(d.x), out.direction[i * 3 + 1] = float(d.y), out.direction[i * 3 + 2] = float(d.z);
+    out.color[i * 3] = c.r, out.color[i * 3 + 1] = c.g, out.color[i * 3 + 2] = c.b;
+    const float umbra = l.light->GetUmbra(), penumbra = std::max(l.light->GetPenumbra(), umbra + 1e-4f);
+    out.cone[i * 2] = std::cos(umbra), out.cone[i * 2 + 1] = std::cos(penumbra);
+  }
+  return out;
+}
+
 }  // namespace
 
 GlContext* GlContext::Open(EGLDisplay display) {
@@ -151,17 +65,50 @@ GlContext* GlContext::Open(EGLDisplay display) {
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) return nullptr;
   auto* made = new GlContext(display, context);
-  if (!made->Init()) {
+  if (!made->MakeCurrent()) {
     delete made;
     return nullptr;
   }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  made->m_renderer = renderer ? renderer : "";
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
+  made->m_maxSize = size;
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name && std::strcmp(name, "GL_ARB_copy_image") == 0) made->m_canCopyImages = true;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (!made->m_canCopyImages || glGetError() != GL_NO_ERROR) {
+    delete made;
+    return nullptr;
+  }
+  lifetime::AddListener(made);
   return made;
+}
+
+bool GlContext::StartWorkers(int count) {
+  m_workers.clear();
+  count = std::max(1, count);
+  // Workers share this context's buffers and textures.
+  for (int i = 0; i < count; ++i) {
+    auto w = std::make_unique<GlWorker>(m_display, m_context, i, count);
+    if (!w->Ok()) {
+      m_workers.clear();
+      return false;
+    }
+    m_workers.push_back(std::move(w));
+  }
+  return true;
 }
 
 GlContext::GlContext(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
 
 GlContext::~GlContext() {
   lifetime::RemoveListener(this);
+  m_workers.clear();
   if (m_context != EGL_NO_CONTEXT) {
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_display, m_context);
@@ -170,48 +117,8 @@ GlContext::~GlContext() {
 
 bool GlContext::MakeCurrent() {
   if (eglGetCurrentContext() == m_context) return true;
+  if (!eglBindAPI(EGL_OPENGL_API)) return false;
   return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
-}
-
-bool GlContext::Init() {
-  if (!MakeCurrent()) return false;
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!renderer) return false;
-  m_renderer = renderer;
-  GLint size = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
-  m_maxSize = size;
-
-  auto bind = [](Program& p) {
-    p.model = glGetUniformLocation(p.id, "uModel");
-    p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
-    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
-    p.lighting = glGetUniformLocation(p.id, "uLighting");
-    p.ambient = glGetUniformLocation(p.id, "uAmbient");
-    p.lightCount = glGetUniformLocation(p.id, "uLightCount");
-    p.lightPos = glGetUniformLocation(p.id, "uLightPos");
-    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-    p.lightCone = glGetUniformLocation(p.id, "uLightCone");
-    p.eye = glGetUniformLocation(p.id, "uEye");
-    p.specular = glGetUniformLocation(p.id, "uSpecular");
-    p.power = glGetUniformLocation(p.id, "uPower");
-    p.emissive = glGetUniformLocation(p.id, "uEmissive");
-  };
-  m_smooth.id = Link("#version 330 core\n#define SHADING smooth\n#define NORMAL aNormal\n", kMeshVertexShader,
-                     kMeshFragmentShader);
-  m_flat.id = Link("#version 330 core\n#define SHADING flat\n#define NORMAL aFaceNormal\n", kMeshVertexShader,
-                   kMeshFragmentShader);
-  m_background = Link("#version 330 core\n", kBackgroundVertexShader, kBackgroundFragmentShader);
-  if (!m_smooth.id || !m_flat.id || !m_background) return false;
-  bind(m_smooth);
-  bind(m_flat);
-  m_backgroundSampler = glGetUniformLocation(m_background, "uImage");
-  glGenVertexArrays(1, &m_backgroundVao);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  lifetime::AddListener(this);
-  return glGetError() == GL_NO_ERROR;
 }
 
 void GlContext::ObjectDestroyed(std::uint64_t id) {
@@ -227,158 +134,144 @@ void GlContext::FreeDeadObjects() {
   }
   for (std::uint64_t id : dead) {
     if (auto it = m_meshes.find(id); it != m_meshes.end()) {
-      glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vertices);
-      glDeleteBuffers(1, &it->second.colors);
+      if (it->second.colors) glDeleteBuffers(1, &it->second.colors);
       m_meshes.erase(it);
+      m_freed.push_back(id);
     }
-    if (auto it = m_textures.find(id); it != m_textures.end()) {
+    if (auto it = m_backgrounds.find(id); it != m_backgrounds.end()) {
       glDeleteTextures(1, &it->second.texture);
-      m_textures.erase(it);
+      m_backgrounds.erase(it);
     }
   }
 }
 
 bool GlContext::CreateTarget(int width, int height, bool withDepth, RenderTarget& target) {
-  if (!MakeCurrent() || width <= 0 || height <= 0 || width > m_maxSize || height > m_maxSize) return false;
-  target = RenderTarget{};
-  target.width = width;
-  target.height = height;
-  glGenFramebuffers(1, &target.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  glGenRenderbuffers(1, &target.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, target.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
-  if (withDepth) {
-    glGenRenderbuffers(1, &target.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-  }
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (!complete || glGetError() != GL_NO_ERROR) {
-    DestroyTarget(target);
-    return false;
-  }
+  if (width <= 0 || height <= 0 || width > m_maxSize || height > m_maxSize) return false;
+  target = RenderTarget{m_nextTarget++, width, height, withDepth};
+  for (auto& w : m_workers) w->CreateTarget(target.id, width, height, withDepth);
+  for (auto& w : m_workers) w->Wait();
   return true;
 }
 
 void GlContext::DestroyTarget(RenderTarget& target) {
-  if (!MakeCurrent()) return;
-  if (target.framebuffer) glDeleteFramebuffers(1, &target.framebuffer);
-  if (target.color) glDeleteRenderbuffers(1, &target.color);
-  if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+  if (!target.id) return;
+  for (auto& w : m_workers) w->DestroyTarget(target.id);
+  for (auto& w : m_workers) w->Wait();
+  m_recorded.erase(target.id);
   target = RenderTarget{};
 }
 
-void GlContext::SetViewport(const RenderTarget& target, int x, int y, int width, int height) {
-  MakeCurrent();
-  FreeDeadObjects();
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  // Rows are drawn top first (the projection turns y over), so the viewport's
-  // top row is framebuffer row y.
-  glViewport(x, y, width, height);
-  glScissor(x, y, width, height);
-}
-
-GLuint GlContext::TextureFor(const Texture& texture) {
-  TextureEntry& e = m_textures[texture.Id()];
+GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int height) {
+  ScaledBackground& e = m_backgrounds[texture.Id()];
   const QImage& image = texture.Image();
-  if (e.texture && e.imageKey == image.cacheKey()) return e.texture;
-  if (!e.texture) glGenTextures(1, &e.texture);
+  if (e.texture && e.imageKey == image.cacheKey() && e.width == width && e.height == height) return e.texture;
+  if (e.texture) glDeleteTextures(1, &e.texture);
+  const QImage scaled =
+      image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image.bytesPerLine() / 4));
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-               image.constBits());
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+  // Stored as its bytes come (blue first), which is how the framebuffers hold colours.
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(scaled.bytesPerLine() / 4));
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scaled.constBits());
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   e.imageKey = image.cacheKey();
+  e.width = width;
+  e.height = height;
+  m_uploaded = true;
   return e.texture;
 }
 
-void GlContext::Clear(bool target, bool depth, Color background, const Texture* image) {
-  glEnable(GL_SCISSOR_TEST);
-  GLbitfield mask = 0;
-  if (target) {
-    glClearColor(background.b, background.g, background.r, 1.0f);  // swapped like every colour
-    mask |= GL_COLOR_BUFFER_BIT;
-  }
-  if (depth) {
-    glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
-    mask |= GL_DEPTH_BUFFER_BIT;
-  }
-  if (mask) glClear(mask);
-  if (target && image && !image->Image().isNull()) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glUseProgram(m_background);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(*image));
-    glUniform1i(m_backgroundSampler, 0);
-    glBindVertexArray(m_backgroundVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  }
-  glDisable(GL_SCISSOR_TEST);
+void GlContext::RecordClear(const RenderTarget& target, int x, int y, int width, int height, bool clearTarget,
+                            bool clearDepth, Color background, const Texture* image) {
+  if (!MakeCurrent()) return;
+  FreeDeadObjects();
+  GlCommand c;
+  c.clear = true;
+  c.x = x, c.y = y, c.width = width, c.height = height;
+  c.clearTarget = clearTarget;
+  c.clearDepth = clearDepth && target.depth;
+  c.background = background;
+  if (clearTarget && image && !image->Image().isNull()) c.backgroundTexture = ScaledBackgroundFor(*image, width, height);
+  m_recorded[target.id].push_back(std::move(c));
 }
 
-GlContext::MeshBuffers& GlContext::BuffersFor(std::uint64_t id, const DrawSnapshot& snap) {
+const GlContext::MeshBuffers& GlContext::BuffersFor(std::uint64_t id, const DrawSnapshot& snap, bool flatShading) {
   MeshBuffers& b = m_meshes[id];
   const MeshGeometry& g = *snap.geometry;
   const std::size_t faces = g.FaceCount();
-  if (!b.vao) {
-    glGenVertexArrays(1, &b.vao);
-    glGenBuffers(1, &b.vertices);
-    glGenBuffers(1, &b.colors);
-    glBindVertexArray(b.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
-    const GLsizei stride = 9 * sizeof(float);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glBindBuffer(GL_ARRAY_BUFFER, b.colors);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+  const bool colorsChanged = b.colorVersion != snap.colorVersion || b.geometryVersion != snap.geometryVersion;
+  if (colorsChanged) {
+    b.uniformColor = true;
+    b.color = snap.color;
+    if (snap.faceColors && snap.faceColors->size() == faces && faces) {
+      b.color = (*snap.faceColors)[0];
+      b.uniformColor = std::all_of(snap.faceColors->begin(), snap.faceColors->end(),
+                                   [&](const Color& c) { return c == b.color; });
+    }
   }
-  glBindVertexArray(b.vao);
-  if (b.geometryVersion != snap.geometryVersion) {
-    // One vertex per face corner: position, smooth normal, face normal.
-    m_vertexScratch.resize(faces * 3 * 9);
-    float* out = m_vertexScratch.data();
-    for (std::size_t f = 0; f < faces; ++f) {
-      const std::uint32_t* idx = &g.indices[f * 3];
-      const float* p0 = &g.positions[idx[0] * 3];
-      const float* p1 = &g.positions[idx[1] * 3];
-      const float* p2 = &g.positions[idx[2] * 3];
-      const Vec3 n = Normalized(Cross(Vec3(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]),
-                                      Vec3(p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2])));
-      for (int c = 0; c < 3; ++c) {
-        std::memcpy(out, &g.positions[idx[c] * 3], 3 * sizeof(float));
+  // Vertices are shared between faces unless the faces need their own normals
+  // (flat shading) or their own colours.
+  const bool expanded = flatShading || !b.uniformColor;
+  if (b.vertices && b.geometryVersion == snap.geometryVersion && b.expanded == expanded && !colorsChanged) return b;
+  if (!b.vertices) glGenBuffers(1, &b.vertices);
+  if (b.geometryVersion != snap.geometryVersion || b.expanded != expanded) {
+    if (expanded) {
+      m_vertexScratch.resize(faces * 3 * 9);
+      float* out = m_vertexScratch.data();
+      for (std::size_t f = 0; f < faces; ++f) {
+        const std::uint32_t* idx = &g.indices[f * 3];
+        const float* p0 = &g.positions[idx[0] * 3];
+        const float* p1 = &g.positions[idx[1] * 3];
+        const float* p2 = &g.positions[idx[2] * 3];
+        const Vec3 n = Normalized(Cross(Vec3(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]),
+                                        Vec3(p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2])));
+        for (int c = 0; c < 3; ++c) {
+          std::memcpy(out, &g.positions[idx[c] * 3], 3 * sizeof(float));
+          if (!g.normals.empty()) {
+            std::memcpy(out + 3, &g.normals[idx[c] * 3], 3 * sizeof(float));
+          } else {
+            out[3] = float(n.x), out[4] = float(n.y), out[5] = float(n.z);
+          }
+          out[6] = float(n.x), out[7] = float(n.y), out[8] = float(n.z);
+          out += 9;
+        }
+      }
+    } else {
+      const std::size_t vertices = g.VertexCount();
+      m_vertexScratch.resize(vertices * 6);
+      std::vector<Vec3> smooth;
+      if (g.normals.empty()) {
+        // No normals given: each vertex takes the mean of its faces'.
+        smooth.assign(vertices, Vec3{});
+        for (std::size_t f = 0; f < faces; ++f) {
+          const std::uint32_t* idx = &g.indices[f * 3];
+          const float* p0 = &g.positions[idx[0] * 3];
+          const float* p1 = &g.positions[idx[1] * 3];
+          const float* p2 = &g.positions[idx[2] * 3];
+          const Vec3 n = Cross(Vec3(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]),
+                               Vec3(p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]));
+          for (int c = 0; c < 3; ++c) smooth[idx[c]] += n;
+        }
+      }
+      for (std::size_t v = 0; v < vertices; ++v) {
+        float* out = &m_vertexScratch[v * 6];
+        std::memcpy(out, &g.positions[v * 3], 3 * sizeof(float));
         if (!g.normals.empty()) {
-          std::memcpy(out + 3, &g.normals[idx[c] * 3], 3 * sizeof(float));
+          std::memcpy(out + 3, &g.normals[v * 3], 3 * sizeof(float));
         } else {
+          const Vec3 n = Normalized(smooth[v]);
           out[3] = float(n.x), out[4] = float(n.y), out[5] = float(n.z);
         }
-        out[6] = float(n.x), out[7] = float(n.y), out[8] = float(n.z);
-        out += 9;
       }
     }
     glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexScratch.size() * sizeof(float)), m_vertexScratch.data(),
                  GL_STATIC_DRAW);
-    b.vertexCount = GLsizei(faces * 3);
-    b.geometryVersion = snap.geometryVersion;
-    b.colorVersion = 0;
   }
-  b.perFaceColor = snap.faceColors && snap.faceColors->size() == faces;
-  if (b.perFaceColor && b.colorVersion != snap.colorVersion) {
+  if (expanded && !b.uniformColor) {
+    if (!b.colors) glGenBuffers(1, &b.colors);
     m_colorScratch.resize(faces * 3);
     for (std::size_t f = 0; f < faces; ++f) {
       const std::uint32_t c = PackColor((*snap.faceColors)[f]);
@@ -386,100 +279,75 @@ GlContext::MeshBuffers& GlContext::BuffersFor(std::uint64_t id, const DrawSnapsh
     }
     glBindBuffer(GL_ARRAY_BUFFER, b.colors);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_colorScratch.size() * 4), m_colorScratch.data(), GL_DYNAMIC_DRAW);
-    b.colorVersion = snap.colorVersion;
+  } else if (b.colors) {
+    glDeleteBuffers(1, &b.colors);
+    b.colors = 0;
   }
-  if (b.perFaceColor) {
-    glEnableVertexAttribArray(3);
-  } else {
-    glDisableVertexAttribArray(3);
-    glVertexAttrib4f(3, snap.color.r, snap.color.g, snap.color.b, 1.0f);
-  }
+  b.geometryVersion = snap.geometryVersion;
+  b.colorVersion = snap.colorVersion;
+  b.expanded = expanded;
+  m_uploaded = true;
   return b;
 }
 
-void GlContext::DrawScene(const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
-                          const CameraSetup& camera, DWORD quality) {
-  const Program& p = (quality & kShadeMask) == kShadeFlat ? m_flat : m_smooth;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection);
-  glUniform3f(p.eye, float(camera.eye.x), float(camera.eye.y), float(camera.eye.z));
-  const bool lighting = (quality & kLightMask) == kLightOn;
-  glUniform1i(p.lighting, lighting ? 1 : 0);
-
-  Vec3 ambient;
-  float pos[kMaxLights * 4], dir[kMaxLights * 3], color[kMaxLights * 3], cone[kMaxLights * 2];
-  int count = 0;
-  for (const SceneLight& l : lights) {
-    const Color c = l.light->GetColor();
-    if (l.light->GetType() == LightType::Ambient) {
-      ambient += Vec3(c.r, c.g, c.b);
-      continue;
-    }
-    if (count == kMaxLights) continue;
-    const Vec3 d = Normalized(l.world.r.Column(2));
-    pos[count * 4] = float(l.world.t.x), pos[count * 4 + 1] = float(l.world.t.y), pos[count * 4 + 2] = float(l.world.t.z);
-    pos[count * 4 + 3] = l.light->GetType() == LightType::Directional ? 0.0f
-                         : l.light->GetType() == LightType::Spot      ? 1.0f
-                                                                      : 2.0f;
-    dir[count * 3] = float(d.x), dir[count * 3 + 1] = float(d.y), dir[count * 3 + 2] = float(d.z);
-    color[count * 3] = c.r, color[count * 3 + 1] = c.g, color[count * 3 + 2] = c.b;
-    const float umbra = l.light->GetUmbra(), penumbra = std::max(l.light->GetPenumbra(), umbra + 1e-4f);
-    cone[count * 2] = std::cos(umbra), cone[count * 2 + 1] = std::cos(penumbra);
-    ++count;
-  }
-  glUniform3f(p.ambient, float(ambient.x), float(ambient.y), float(ambient.z));
-  glUniform1i(p.lightCount, count);
-  if (count) {
-    glUniform4fv(p.lightPos, count, pos);
-    glUniform3fv(p.lightDir, count, dir);
-    glUniform3fv(p.lightColor, count, color);
-    glUniform2fv(p.lightCone, count, cone);
-  }
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);  // clockwise faces, seen through the turned-over projection
-  switch (quality & kFillMask) {
-    case kFillWireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    case kFillPoints: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
-  }
-
+void GlContext::RecordScene(const RenderTarget& target, int x, int y, int width, int height,
+                            const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
+                            const CameraSetup& camera, DWORD quality) {
+  if (!MakeCurrent()) return;
+  FreeDeadObjects();
+  GlCommand c;
+  c.x = x, c.y = y, c.width = width, c.height = height;
+  std::memcpy(c.viewProjection, camera.viewProjection, sizeof c.viewProjection);
+  c.eye[0] = float(camera.eye.x), c.eye[1] = float(camera.eye.y), c.eye[2] = float(camera.eye.z);
+  c.quality = quality;
+  c.lights = Lights(lights);
+  const bool flat = (quality & kShadeMask) == kShadeFlat;
   DrawSnapshot snap;
-  float model[16], normal[9];
+  c.items.reserve(visuals.size());
   for (const SceneVisual& v : visuals) {
     if (!v.visual->Snapshot(snap) || !snap.drawn) continue;
-    MeshBuffers& b = BuffersFor(v.visual->Id(), snap);
-    ToColumnMajor(v.world, model);
-    for (int c = 0; c < 3; ++c)
-      for (int r = 0; r < 3; ++r) normal[c * 3 + r] = float(v.world.r(r, c));
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, model);
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
-    const MaterialParams& m = snap.material;
-    glUniform3f(p.specular, m.specular.r, m.specular.g, m.specular.b);
-    glUniform1f(p.power, m.power);
-    glUniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
-    glDrawArrays(GL_TRIANGLES, 0, b.vertexCount);
+    const MeshBuffers& b = BuffersFor(v.visual->Id(), snap, flat);
+    GlDrawItem item;
+    item.visualId = v.visual->Id();
+    item.vertices = b.vertices;
+    item.colors = b.colors;
+    item.expanded = b.expanded;
+    item.geometry = snap.geometry;
+    item.color = b.color;
+    item.material = snap.material;
+    ToColumnMajor(v.world, item.model);
+    for (int col = 0; col < 3; ++col)
+      for (int r = 0; r < 3; ++r) item.normal[col * 3 + r] = float(v.world.r(r, col));
+    c.items.push_back(std::move(item));
   }
-  glBindVertexArray(0);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  m_recorded[target.id].push_back(std::move(c));
 }
 
-void GlContext::Finish() {
-  MakeCurrent();
-  glFinish();
-}
-
-bool GlContext::ReadPixels(const RenderTarget& target, QImage& image) {
+bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* times) {
   if (!MakeCurrent() || image.width() != target.width || image.height() != target.height ||
       image.format() != QImage::Format_RGB32 || image.bytesPerLine() != target.width * 4)
     return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
-  glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-  return glGetError() == GL_NO_ERROR;
+  FreeDeadObjects();
+  // What this context uploaded must be complete before other contexts use it.
+  if (m_uploaded) {
+    glFinish();
+    m_uploaded = false;
+  }
+  static const std::vector<GlCommand> kNothing;
+  auto recorded = m_recorded.find(target.id);
+  const std::vector<GlCommand>& commands = recorded == m_recorded.end() ? kNothing : recorded->second;
+  GlWorker::Frame frame{target.id, &commands, image.bits(), static_cast<int>(image.bytesPerLine()), &m_freed};
+  for (auto& w : m_workers) w->Draw(frame);
+  FrameTimes t;
+  for (auto& w : m_workers) {
+    w->Wait();
+    t.draw = std::max(t.draw, w->DrawMs());
+    t.read = std::max(t.read, w->ReadMs());
+  }
+  if (times) *times = t;
+  m_freed.clear();
+  if (recorded != m_recorded.end()) recorded->second.clear();
+  return true;
 }
 
 }  // namespace rm

@@ -1,26 +1,37 @@
 #pragma once
-// One OpenGL context on one EGL device, without any window surface: it renders
-// into framebuffer objects whose pixels are read back into images. It keeps the
-// buffers and textures made for engine objects and frees them once the objects
-// are gone. Used on the rendering thread only (but objects may die anywhere).
+// The OpenGL side of one EGL device, without any window surface.
+//
+// A shared context on the rendering thread holds the buffers and textures made
+// for engine objects (freed once the objects are gone). The drawing itself is
+// done by workers, each with its own context sharing those objects: each draws
+// one horizontal stripe of the frame and reads it back into the image. A
+// software rasteriser handles each context's triangles on one thread, so
+// stripes let several cores set up triangles at once; a GPU gets one worker.
+// Each worker also drops, on the CPU, the faces turned away from the camera and
+// those outside its stripe before GL sees them.
 #include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rm/GlFrame.h"
 #include "platform/rm/Lifetime.h"
 #include "platform/rm/SceneWalk.h"
 
 namespace rm {
 
+class GlWorker;
+
 struct RenderTarget {
-  GLuint framebuffer = 0, color = 0, depth = 0;
+  int id = 0;  // 0: none
   int width = 0, height = 0;
+  bool depth = false;
 };
 
 struct CameraSetup {
@@ -28,66 +39,74 @@ struct CameraSetup {
   Vec3 eye;                  // world position of the camera
 };
 
+// What the last update of a target cost, in milliseconds (the slowest stripe).
+struct FrameTimes {
+  double draw = 0;
+  double read = 0;
+};
+
 class GlContext : public lifetime::Listener {
  public:
   // A context on an initialised display, or nullptr when none can be made.
   static GlContext* Open(EGLDisplay display);
+  // Starts the drawing workers; false when not all of them start.
+  bool StartWorkers(int count);
   ~GlContext() override;
 
-  bool MakeCurrent();
   const std::string& Renderer() const { return m_renderer; }
   int MaxSize() const { return m_maxSize; }
+  int Workers() const { return static_cast<int>(m_workers.size()); }
 
   bool CreateTarget(int width, int height, bool withDepth, RenderTarget& target);
   void DestroyTarget(RenderTarget& target);
 
-  // Drawing into a part of a target (x, y from the top-left corner).
-  void SetViewport(const RenderTarget& target, int x, int y, int width, int height);
-  void Clear(bool target, bool depth, Color background, const Texture* image);
-  void DrawScene(const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
-                 const CameraSetup& camera, DWORD quality);
-  void Finish();
-  // Copies the whole target into an RGB32 image of the same size.
-  bool ReadPixels(const RenderTarget& target, QImage& image);
+  // Recorded on the rendering thread, drawn by Execute. Viewports are given
+  // from the target's top-left corner.
+  void RecordClear(const RenderTarget& target, int x, int y, int width, int height, bool clearTarget,
+                   bool clearDepth, Color background, const Texture* image);
+  void RecordScene(const RenderTarget& target, int x, int y, int width, int height,
+                   const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
+                   const CameraSetup& camera, DWORD quality);
+  // Draws what was recorded for the target and reads it into an RGB32 image of
+  // the target's size.
+  bool Execute(const RenderTarget& target, QImage& image, FrameTimes* times);
 
   void ObjectDestroyed(std::uint64_t id) override;
 
  private:
   struct MeshBuffers {
-    GLuint vao = 0, vertices = 0, colors = 0;
+    GLuint vertices = 0, colors = 0;
     std::uint64_t geometryVersion = 0, colorVersion = 0;
-    GLsizei vertexCount = 0;
-    bool perFaceColor = false;
+    bool expanded = false;
+    bool uniformColor = true;
+    Color color;
   };
-  struct TextureEntry {
+  struct ScaledBackground {
     GLuint texture = 0;
     std::int64_t imageKey = 0;
-  };
-  struct Program {
-    GLuint id = 0;
-    GLint model = -1, normalMatrix = -1, viewProjection = -1, lighting = -1, ambient = -1, lightCount = -1,
-          lightPos = -1, lightDir = -1, lightColor = -1, lightCone = -1, eye = -1, specular = -1, power = -1,
-          emissive = -1;
+    int width = 0, height = 0;
   };
 
   GlContext(EGLDisplay display, EGLContext context);
-  bool Init();
+  bool MakeCurrent();
   void FreeDeadObjects();
-  MeshBuffers& BuffersFor(std::uint64_t id, const DrawSnapshot& snap);
-  GLuint TextureFor(const Texture& texture);
+  const MeshBuffers& BuffersFor(std::uint64_t id, const DrawSnapshot& snap, bool flatShading);
+  GLuint ScaledBackgroundFor(const Texture& texture, int width, int height);
 
   EGLDisplay m_display;
   EGLContext m_context;
   std::string m_renderer;
   int m_maxSize = 0;
-  Program m_smooth, m_flat;
-  GLuint m_background = 0, m_backgroundVao = 0;
-  GLint m_backgroundSampler = -1;
+  bool m_canCopyImages = false;
+  std::vector<std::unique_ptr<GlWorker>> m_workers;
+  int m_nextTarget = 1;
+  bool m_uploaded = false;  // objects changed since the workers last drew
   std::unordered_map<std::uint64_t, MeshBuffers> m_meshes;
-  std::unordered_map<std::uint64_t, TextureEntry> m_textures;
+  std::unordered_map<std::uint64_t, ScaledBackground> m_backgrounds;
+  std::unordered_map<int, std::vector<GlCommand>> m_recorded;
+  std::vector<std::uint64_t> m_freed;  // visuals whose buffers went, for the workers
   std::mutex m_deadMutex;
   std::vector<std::uint64_t> m_dead;
-  // Reused from frame to frame.
   std::vector<float> m_vertexScratch;
   std::vector<std::uint32_t> m_colorScratch;
 };

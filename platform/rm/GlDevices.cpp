@@ -4,7 +4,10 @@
 #include <EGL/eglext.h>
 
 #include <cstring>
-#include <mutex>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "platform/rm/GlContext.h"
 
@@ -26,12 +29,32 @@ bool IsSoftwareRenderer(const std::string& renderer) {
   return false;
 }
 
+// A software rasteriser sets up each context's triangles on one thread: split
+// the frame into stripes, one context each, about two cores per stripe.
+int SoftwareStripes() {
+  const int cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp(cores / 2, 1, 4);
+}
+
+// Mesa reads its rasteriser's thread count when a display starts; unless the
+// user chose one, give each stripe's context its share of the cores.
+void ShareCoresBetweenStripes() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  const int cores = std::max(1u, std::thread::hardware_concurrency());
+  setenv("LP_NUM_THREADS", std::to_string(std::max(1, cores / SoftwareStripes() - 1)).c_str(), 0);
+}
+
 GlContext* OpenContext(EGLDisplay display) {
   if (display == EGL_NO_DISPLAY) return nullptr;
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return nullptr;
   if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) return nullptr;
-  return GlContext::Open(display);
+  GlContext* context = GlContext::Open(display);
+  if (context && !context->StartWorkers(IsSoftwareRenderer(context->Renderer()) ? SoftwareStripes() : 1)) {
+    delete context;
+    return nullptr;
+  }
+  return context;
 }
 
 void Add(std::vector<GlDeviceRecord>& list, GlContext* context, int& hardwareCount, bool& haveSoftware) {
@@ -76,13 +99,16 @@ std::vector<GlDeviceRecord> Enumerate() {
           const char* ext = queryString ? queryString(devices[i], EGL_EXTENSIONS) : nullptr;
           const bool softwareDevice = HasExtension(ext, "EGL_MESA_device_software");
           if (softwareDevice != (pass == 1)) continue;
+          if (softwareDevice) ShareCoresBetweenStripes();
           Add(list, OpenContext(getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr)), hardware, software);
         }
     }
   }
-  if (list.empty() && getPlatformDisplay && HasExtension(client, "EGL_MESA_platform_surfaceless"))
+  if (list.empty() && getPlatformDisplay && HasExtension(client, "EGL_MESA_platform_surfaceless")) {
+    ShareCoresBetweenStripes();
     Add(list, OpenContext(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)), hardware,
         software);
+  }
   return list;
 }
 

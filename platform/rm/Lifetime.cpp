@@ -5,13 +5,15 @@
 
 namespace rm::lifetime {
 namespace {
+// Never destroyed: objects held by static owners die during the program's
+// exit, after ordinary statics may be gone.
 std::mutex& Mutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<Listener*>& Listeners() {
-  static std::vector<Listener*> l;
-  return l;
+  static auto* l = new std::vector<Listener*>;
+  return *l;
 }
 }  // namespace
 

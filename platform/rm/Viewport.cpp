@@ -71,11 +71,10 @@ HRESULT Viewport::SetField(float field) {
 }
 
 HRESULT Viewport::Clear(DWORD flags) {
-  GlContext* gl = m_device->Context();
-  gl->SetViewport(m_device->Target(), m_x, m_y, m_width, m_height);
   const Ptr<Frame> scene = m_camera->GetScene();
-  gl->Clear((flags & kClearTarget) != 0, (flags & kClearZBuffer) && m_device->HasDepth(), scene->GetSceneBackground(),
-            scene->GetSceneBackgroundImage().Get());
+  m_device->Context()->RecordClear(m_device->Target(), m_x, m_y, m_width, m_height, (flags & kClearTarget) != 0,
+                                   (flags & kClearZBuffer) != 0, scene->GetSceneBackground(),
+                                   scene->GetSceneBackgroundImage().Get());
   return kOk;
 }
 
@@ -83,8 +82,6 @@ HRESULT Viewport::ForceUpdate(int, int, int, int) { return kOk; }
 
 HRESULT Viewport::Render(Frame* frame) {
   if (!frame) return kBadObject;
-  GlContext* gl = m_device->Context();
-  gl->SetViewport(m_device->Target(), m_x, m_y, m_width, m_height);
   m_visuals.clear();
   m_lights.clear();
   CollectScene(frame, &m_visuals, &m_lights);
@@ -111,7 +108,8 @@ HRESULT Viewport::Render(Frame* frame) {
       setup.viewProjection[c * 4 + r] = float(s);
     }
   setup.eye = camera.t;
-  gl->DrawScene(m_visuals, m_lights, setup, m_device->GetQuality());
+  m_device->Context()->RecordScene(m_device->Target(), m_x, m_y, m_width, m_height, m_visuals, m_lights, setup,
+                                   m_device->GetQuality());
   return kOk;
 }
 

@@ -35,7 +35,8 @@ class Viewport : public Object {
   const char* GetClassName() const override { return "Viewport"; }
 
   // Fills the viewport with the background of the camera's scene (colour and
-  // picture, stretched) and empties the Z-buffer (kClear... flags).
+  // picture, stretched) and empties the Z-buffer (kClear... flags). Clears
+  // and renders are drawn when the device is updated.
   HRESULT Clear(DWORD flags);
   HRESULT Render(Frame* frame);
   // The whole viewport is drawn every frame; kept for callers that mark areas.

@@ -1,0 +1,61 @@
+#pragma once
+// The shaders of the GL workers. Colours are written blue first: read back as
+// RGBA bytes, that is the byte order of an RGB32 image, so nothing is
+// converted on the way.
+namespace rm::shaders {
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aFaceNormal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform bool uLighting;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];  // w: 0 directional, 1 spot, 2 point
+uniform vec3 uLightDir[8];
+uniform vec3 uLightColor[8];
+uniform vec2 uLightCone[8];  // cosines of umbra and penumbra
+uniform vec3 uEye;
+uniform vec3 uSpecular;
+uniform float uPower;
+uniform vec3 uEmissive;
+SHADING out vec3 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  vec3 base = aColor.rgb;
+  if (!uLighting) { vColor = base; return; }
+  vec3 n = normalize(uNormalMatrix * NORMAL);
+  vec3 v = normalize(uEye - world.xyz);
+  vec3 diffuse = uAmbient;
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l;
+    float k = 1.0;
+    if (uLightPos[i].w == 0.0) {
+      l = -uLightDir[i];
+    } else {
+      l = normalize(uLightPos[i].xyz - world.xyz);
+      if (uLightPos[i].w == 1.0) k = smoothstep(uLightCone[i].y, uLightCone[i].x, dot(-l, uLightDir[i]));
+    }
+    float nl = dot(n, l);
+    if (nl > 0.0) {
+      diffuse += uLightColor[i] * (nl * k);
+      if (uPower > 0.0) highlight += uLightColor[i] * (k * pow(max(dot(n, normalize(l + v)), 0.0), uPower));
+    }
+  }
+  vColor = min(uEmissive + base * diffuse + uSpecular * highlight, vec3(1.0));
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+SHADING in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.bgr, 1.0); }
+)";
+
+}  // namespace rm::shaders

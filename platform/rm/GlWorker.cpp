@@ -1,0 +1,373 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "platform/rm/GlWorker.h"
+
+#include <EGL/eglext.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "platform/rm/GlShaders.h"
+
+namespace rm {
+namespace {
+
+GLuint Compile(GLenum type, const std::string& source) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const std::string& header, const char* vertex, const char* fragment) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
+}
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// c = a * b, column-major 4x4.
+void Multiply(const float* a, const float* b, float* c) {
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[col * 4 + k];
+      c[col * 4 + row] = s;
+    }
+}
+
+}  // namespace
+
+GlWorker::GlWorker(EGLDisplay display, EGLContext share, int index, int count) : m_index(index), m_count(count) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_busy = true;
+  m_thread = std::thread(&GlWorker::Loop, this, display, share);
+  m_done.wait(lock, [this] { return !m_busy; });
+}
+
+GlWorker::~GlWorker() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_one();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void GlWorker::Loop(EGLDisplay display, EGLContext share) {
+  // The API binding belongs to the thread.
+  m_display = display;
+  if (eglBindAPI(EGL_OPENGL_API)) {
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    m_context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);
+    m_ok = m_context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) && Init();
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_busy = false;
+  }
+  m_done.notify_all();
+  for (;;) {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+      if (m_stop) break;
+      tasks.swap(m_tasks);
+    }
+    for (auto& t : tasks) t();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_tasks.empty()) m_busy = false;
+    }
+    m_done.notify_all();
+  }
+  if (m_context != EGL_NO_CONTEXT) {
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, m_context);
+  }
+}
+
+void GlWorker::Post(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+    m_busy = true;
+  }
+  m_wake.notify_one();
+}
+
+void GlWorker::Wait() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_done.wait(lock, [this] { return !m_busy; });
+}
+
+bool GlWorker::Init() {
+  auto bind = [](Program& p) {
+    p.model = glGetUniformLocation(p.id, "uModel");
+    p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.lighting = glGetUniformLocation(p.id, "uLighting");
+    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.lightCount = glGetUniformLocation(p.id, "uLightCount");
+    p.lightPos = glGetUniformLocation(p.id, "uLightPos");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.lightCone = glGetUniformLocation(p.id, "uLightCone");
+    p.eye = glGetUniformLocation(p.id, "uEye");
+    p.specular = glGetUniformLocation(p.id, "uSpecular");
+    p.power = glGetUniformLocation(p.id, "uPower");
+    p.emissive = glGetUniformLocation(p.id, "uEmissive");
+  };
+  m_smooth.id = Link("#version 330 core\n#define SHADING smooth\n#define NORMAL aNormal\n", shaders::kMeshVertex,
+                     shaders::kMeshFragment);
+  m_flat.id = Link("#version 330 core\n#define SHADING flat\n#define NORMAL aFaceNormal\n", shaders::kMeshVertex,
+                   shaders::kMeshFragment);
+  if (!m_smooth.id || !m_flat.id) return false;
+  bind(m_smooth);
+  bind(m_flat);
+  glGenBuffers(1, &m_indexBuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlWorker::CreateTarget(int id, int width, int height, bool depth) {
+  Post([=, this] {
+    Stripe s;
+    s.width = width;
+    s.first = height * m_index / m_count;
+    s.rows = height * (m_index + 1) / m_count - s.first;
+    if (s.rows > 0) {
+      glGenFramebuffers(1, &s.framebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+      glGenRenderbuffers(1, &s.color);
+      glBindRenderbuffer(GL_RENDERBUFFER, s.color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, s.rows);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
+      if (depth) {
+        glGenRenderbuffers(1, &s.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, s.rows);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth);
+      }
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) s.rows = -1;
+    }
+    m_stripes[id] = s;
+  });
+}
+
+void GlWorker::DestroyTarget(int id) {
+  Post([=, this] {
+    auto it = m_stripes.find(id);
+    if (it == m_stripes.end()) return;
+    Stripe& s = it->second;
+    if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
+    if (s.color) glDeleteRenderbuffers(1, &s.color);
+    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    m_stripes.erase(it);
+  });
+}
+
+void GlWorker::Draw(const Frame& frame) {
+  Post([frame, this] { DrawFrame(frame); });
+}
+
+GLuint GlWorker::ArraysFor(const GlDrawItem& item) {
+  Arrays& a = m_arrays[item.visualId];
+  const ArrayKey key{item.vertices, item.colors, item.expanded};
+  if (a.vao && a.key == key) return a.vao;
+  if (!a.vao) glGenVertexArrays(1, &a.vao);
+  glBindVertexArray(a.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, item.vertices);
+  const GLsizei stride = (item.expanded ? 9 : 6) * sizeof(float);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>((item.expanded ? 6 : 3) * sizeof(float)));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  if (item.colors) {
+    glBindBuffer(GL_ARRAY_BUFFER, item.colors);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+    glEnableVertexAttribArray(3);
+  } else {
+    glDisableVertexAttribArray(3);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+  a.key = key;
+  return a.vao;
+}
+
+std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, int top, int bottom) {
+  const MeshGeometry& g = *item.geometry;
+  float mvp[16];
+  Multiply(c.viewProjection, item.model, mvp);
+  const std::size_t vertices = g.VertexCount();
+  m_window.resize(vertices * 3);
+  const float halfW = c.width * 0.5f, halfH = c.height * 0.5f;
+  for (std::size_t v = 0; v < vertices; ++v) {
+    const float* p = &g.positions[v * 3];
+    const float x = mvp[0] * p[0] + mvp[4] * p[1] + mvp[8] * p[2] + mvp[12];
+    const float y = mvp[1] * p[0] + mvp[5] * p[1] + mvp[9] * p[2] + mvp[13];
+    const float w = mvp[3] * p[0] + mvp[7] * p[1] + mvp[11] * p[2] + mvp[15];
+    float* out = &m_window[v * 3];
+    out[2] = w;
+    if (w > 1e-6f) {
+      out[0] = c.x + (x / w + 1) * halfW;
+      out[1] = c.y + (y / w + 1) * halfH;  // rows from the top: the projection turned y over
+    }
+  }
+  const std::size_t before = m_indices.size();
+  const float left = float(c.x), right = float(c.x + c.width);
+  for (std::size_t f = 0, faces = g.FaceCount(); f < faces; ++f) {
+    const std::uint32_t* idx = &g.indices[f * 3];
+    const float* a = &m_window[idx[0] * 3];
+    const float* b = &m_window[idx[1] * 3];
+    const float* d = &m_window[idx[2] * 3];
+    if (a[2] > 1e-6f && b[2] > 1e-6f && d[2] > 1e-6f) {
+      // Counter-clockwise in window co-ordinates is front-facing, as GL decides.
+      if ((b[0] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (b[1] - a[1]) <= 0) continue;
+      if (std::max({a[1], b[1], d[1]}) < float(top) - 1 || std::min({a[1], b[1], d[1]}) > float(bottom) + 1) continue;
+      if (std::max({a[0], b[0], d[0]}) < left - 1 || std::min({a[0], b[0], d[0]}) > right + 1) continue;
+    }
+    if (item.expanded) {
+      const auto base = static_cast<std::uint32_t>(f * 3);
+      m_indices.insert(m_indices.end(), {base, base + 1, base + 2});
+    } else {
+      m_indices.insert(m_indices.end(), idx, idx + 3);
+    }
+  }
+  return m_indices.size() - before;
+}
+
+void GlWorker::DrawScene(const GlCommand& c, const Stripe&, int top, int bottom) {
+  const Program& p = (c.quality & kShadeMask) == kShadeFlat ? m_flat : m_smooth;
+  m_indices.clear();
+  std::vector<std::pair<std::size_t, std::size_t>> ranges(c.items.size());
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    const std::size_t start = m_indices.size();
+    ranges[i] = {start, Cull(c, c.items[i], top, bottom)};
+  }
+  if (m_indices.empty()) return;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, c.viewProjection);
+  glUniform3fv(p.eye, 1, c.eye);
+  glUniform1i(p.lighting, (c.quality & kLightMask) == kLightOn ? 1 : 0);
+  glUniform3fv(p.ambient, 1, c.lights.ambient);
+  glUniform1i(p.lightCount, c.lights.count);
+  if (c.lights.count) {
+    glUniform4fv(p.lightPos, c.lights.count, c.lights.position);
+    glUniform3fv(p.lightDir, c.lights.count, c.lights.direction);
+    glUniform3fv(p.lightColor, c.lights.count, c.lights.color);
+    glUniform2fv(p.lightCone, c.lights.count, c.lights.cone);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);  // clockwise faces, seen through the turned-over projection
+  switch (c.quality & kFillMask) {
+    case kFillWireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    case kFillPoints: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * 4), m_indices.data(), GL_STREAM_DRAW);
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    if (!ranges[i].second) continue;
+    const GlDrawItem& item = c.items[i];
+    glBindVertexArray(ArraysFor(item));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    if (!item.colors) glVertexAttrib4f(3, item.color.r, item.color.g, item.color.b, 1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, item.normal);
+    const MaterialParams& m = item.material;
+    glUniform3f(p.specular, m.specular.r, m.specular.g, m.specular.b);
+    glUniform1f(p.power, m.power);
+    glUniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+    glDrawElements(GL_TRIANGLES, GLsizei(ranges[i].second), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(ranges[i].first * 4));
+  }
+  glBindVertexArray(0);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void GlWorker::DrawFrame(const Frame& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  m_drawMs = m_readMs = 0;
+  for (std::uint64_t id : *frame.freed) {
+    auto it = m_arrays.find(id);
+    if (it == m_arrays.end()) continue;
+    glDeleteVertexArrays(1, &it->second.vao);
+    m_arrays.erase(it);
+  }
+  auto found = m_stripes.find(frame.target);
+  if (found == m_stripes.end() || found->second.rows <= 0) return;
+  const Stripe& s = found->second;
+  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+  glEnable(GL_SCISSOR_TEST);
+  for (const GlCommand& c : *frame.commands) {
+    const int top = std::max(c.y, s.first), bottom = std::min(c.y + c.height, s.first + s.rows);
+    if (top >= bottom) continue;
+    // The whole viewport's projection, placed so that this stripe's rows land
+    // in this framebuffer.
+    glViewport(c.x, c.y - s.first, c.width, c.height);
+    glScissor(c.x, top - s.first, c.width, bottom - top);
+    if (c.clear) {
+      GLbitfield mask = 0;
+      if (c.clearDepth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+      }
+      if (c.backgroundTexture) {
+        glCopyImageSubData(c.backgroundTexture, GL_TEXTURE_2D, 0, 0, top - c.y, 0, s.color, GL_RENDERBUFFER, 0, c.x,
+                           top - s.first, 0, c.width, bottom - top, 1);
+      } else if (c.clearTarget) {
+        glClearColor(c.background.b, c.background.g, c.background.r, 1.0f);  // swapped like every colour
+        mask |= GL_COLOR_BUFFER_BIT;
+      }
+      if (mask) glClear(mask);
+    } else {
+      DrawScene(c, s, top, bottom);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glFinish();
+  m_drawMs = MsSince(start);
+  const auto read = std::chrono::steady_clock::now();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+  glReadPixels(0, 0, s.width, s.rows, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels + std::size_t(s.first) * frame.bytesPerLine);
+  m_readMs = MsSince(read);
+}
+
+}  // namespace rm

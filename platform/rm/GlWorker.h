@@ -1,0 +1,94 @@
+#pragma once
+// A drawing thread with its own GL context (sharing the buffers and textures
+// of the rendering thread's context). It draws one stripe of each frame: the
+// rows [first, first + count) of every target.
+#include <EGL/egl.h>
+#include <GL/gl.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rm/GlFrame.h"
+
+namespace rm {
+
+class GlWorker {
+ public:
+  // Starts the thread and makes its context; Ok() tells whether that worked.
+  GlWorker(EGLDisplay display, EGLContext share, int index, int count);
+  ~GlWorker();
+  bool Ok() const { return m_ok; }
+
+  // Asynchronous calls; Wait() returns once the last one is done.
+  void CreateTarget(int id, int width, int height, bool depth);
+  void DestroyTarget(int id);
+  struct Frame {
+    int target = 0;
+    const std::vector<GlCommand>* commands = nullptr;
+    unsigned char* pixels = nullptr;  // the image's first row
+    int bytesPerLine = 0;
+    const std::vector<std::uint64_t>* freed = nullptr;  // visuals whose buffers are gone
+  };
+  void Draw(const Frame& frame);
+  void Wait();
+  double DrawMs() const { return m_drawMs; }
+  double ReadMs() const { return m_readMs; }
+
+ private:
+  struct Program {
+    GLuint id = 0;
+    GLint model = -1, normalMatrix = -1, viewProjection = -1, lighting = -1, ambient = -1, lightCount = -1,
+          lightPos = -1, lightDir = -1, lightColor = -1, lightCone = -1, eye = -1, specular = -1, power = -1,
+          emissive = -1;
+  };
+  struct Stripe {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int first = 0, rows = 0, width = 0;
+  };
+  struct ArrayKey {
+    GLuint vertices, colors;
+    bool expanded;
+    bool operator==(const ArrayKey&) const = default;
+  };
+  struct Arrays {
+    GLuint vao = 0;
+    ArrayKey key{};
+  };
+
+  void Post(std::function<void()> task);
+  void Loop(EGLDisplay display, EGLContext share);
+  bool Init();
+  void DrawFrame(const Frame& frame);
+  void DrawScene(const GlCommand& c, const Stripe& s, int top, int bottom);
+  GLuint ArraysFor(const GlDrawItem& item);
+  // Appends the corners of the item's faces that face the camera and touch the
+  // rows [top, bottom); returns how many.
+  std::size_t Cull(const GlCommand& c, const GlDrawItem& item, int top, int bottom);
+
+  int m_index, m_count;
+  bool m_ok = false;
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_done;
+  std::vector<std::function<void()>> m_tasks;
+  bool m_busy = false;
+  bool m_stop = false;
+  std::thread m_thread;
+
+  // Owned by the worker thread.
+  EGLDisplay m_display = EGL_NO_DISPLAY;
+  EGLContext m_context = EGL_NO_CONTEXT;
+  Program m_smooth, m_flat;
+  GLuint m_indexBuffer = 0;
+  std::unordered_map<int, Stripe> m_stripes;
+  std::unordered_map<std::uint64_t, Arrays> m_arrays;
+  std::vector<std::uint32_t> m_indices;
+  std::vector<float> m_window;  // x, y, w per vertex
+  double m_drawMs = 0, m_readMs = 0;
+};
+
+}  // namespace rm

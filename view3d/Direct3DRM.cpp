@@ -1,0 +1,23 @@
+#include "view3d/Direct3DRM.h"
+
+CDirect3DRM::CDirect3DRM() {
+  rm::Engine* engine = nullptr;
+  if (Check(rm::Direct3DRMCreate(&engine))) Adopt(engine);
+}
+
+void CDirect3DRM::SetAvailableForTesting(bool available) {
+  ReleaseInterface();
+  if (!available) return;
+  rm::Engine* engine = nullptr;
+  if (Check(rm::Direct3DRMCreate(&engine))) Adopt(engine);
+}
+
+CDirect3DRM& GetDirect3DRM() {
+  static CDirect3DRM global;
+  return global;
+}
+
+namespace {
+// Made before the application object starts, as the start-up expects.
+[[maybe_unused]] CDirect3DRM& g_madeAtStart = GetDirect3DRM();
+}  // namespace
