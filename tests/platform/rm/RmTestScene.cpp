@@ -1,5 +1,7 @@
 #include "tests/platform/rm/RmTestScene.h"
 
+#include <cmath>
+
 namespace rmtest {
 namespace {
 void AddQuad(rm::MeshGeometry& g, const float* a, const float* b, const float* c, const float* d, const float* n) {
@@ -34,6 +36,28 @@ std::shared_ptr<rm::MeshGeometry> SquareGeometry(float h) {
   auto g = std::make_shared<rm::MeshGeometry>();
   const float a[3] = {-h, -h, 0}, b[3] = {-h, h, 0}, c[3] = {h, h, 0}, d[3] = {h, -h, 0}, n[3] = {0, 0, -1};
   AddQuad(*g, a, b, c, d, n);
+  return g;
+}
+
+std::shared_ptr<rm::MeshGeometry> SphereGeometry(float radius, int rings, int segments) {
+  auto g = std::make_shared<rm::MeshGeometry>();
+  const float pi = 3.14159265f;
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      const float phi = pi * r / rings, theta = 2 * pi * s / segments;
+      const float n[3] = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+      for (int k = 0; k < 3; ++k) {
+        g->positions.push_back(n[k] * radius);
+        g->normals.push_back(n[k]);
+      }
+    }
+  auto at = [&](int r, int s) { return std::uint32_t(r * (segments + 1) + s); };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      // Outward normal = (b - a) x (c - a) in this engine's convention.
+      for (std::uint32_t i : {at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r + 1, s)})
+        g->indices.push_back(i);
+    }
   return g;
 }
 
@@ -89,14 +113,25 @@ const QImage& Rig::Frame() {
   return back->Image();
 }
 
+rm::Ptr<rm::Frame> Rig::Place(rm::Visual* visual, float x, float y, float z) {
+  rm::Frame* f = nullptr;
+  engine->CreateFrame(scene.Get(), &f);
+  auto frame = rm::Ptr<rm::Frame>::Adopt(f);
+  frame->SetPosition(nullptr, x, y, z);
+  frame->AddVisual(visual);
+  return frame;
+}
+
+bool Differs(QRgb p, QRgb background) {
+  return std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+             std::abs(qBlue(p) - qBlue(background)) > 24;
+}
+
 double Coverage(const QImage& image, QRgb background) {
   std::size_t differ = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-              std::abs(qBlue(p) - qBlue(background)) > 24)
-        ++differ;
+      if (Differs(image.pixel(x, y), background)) ++differ;
     }
   return double(differ) / (double(image.width()) * image.height());
 }
