@@ -2,7 +2,7 @@
 // background picture, with the frame-rate figure and the named-day ticker drawn
 // over it, at 800 x 600.
 //
-//   bench-render3d [--frames N] [--png FILE]
+//   bench-render3d [--frames N] [--png FILE] [--glyphs N (fewer glyphs, to see what they cost)]
 //
 // Prints the milliseconds per frame of the rendering, the read-back and the
 // overlay, the whole frame and the frame rate, and the CPU cost of moving the
@@ -61,10 +61,12 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   int frames = 600;
+  std::size_t glyphLimit = 66;
   std::string png;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[++i]));
     else if (std::string(argv[i]) == "--png") png = argv[++i];
+    else if (std::string(argv[i]) == "--glyphs") glyphLimit = std::size_t(std::max(0, std::atoi(argv[++i])));
   }
 
   CDirectDrawWindow window;
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
     digits[i].Create();
     if (!digits[i].LoadFromResource("n" + std::to_string(i) + "_pm.x")) Fail("no digit mesh");
   }
+  if (items.size() > glyphLimit) items.resize(glyphLimit);
   std::vector<Glyph> glyphs(items.size());
   std::size_t faces = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -29,19 +29,21 @@ bool IsSoftwareRenderer(const std::string& renderer) {
   return false;
 }
 
-// A software rasteriser sets up each context's triangles on one thread: split
-// the frame into stripes, one context each, about two cores per stripe.
+// A software rasteriser sets up each context's triangles on one thread, but
+// Mesa's contexts on one display share their rasterising threads: measured on
+// the month scene, two stripes pay off from about twelve cores, more do not.
 int SoftwareStripes() {
   const int cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(cores / 2, 1, 4);
+  return std::clamp(cores / 6, 1, 2);
 }
 
-// Mesa reads its rasteriser's thread count when a display starts; unless the
-// user chose one, give each stripe's context its share of the cores.
+// Mesa reads its rasteriser's thread count when a display starts (one thread
+// per core by default); unless the user chose one, a few per stripe do better,
+// as the waking of many threads for every frame costs more than they add.
 void ShareCoresBetweenStripes() {
   if (std::getenv("LP_NUM_THREADS")) return;
   const int cores = std::max(1u, std::thread::hardware_concurrency());
-  setenv("LP_NUM_THREADS", std::to_string(std::max(1, cores / SoftwareStripes() - 1)).c_str(), 0);
+  setenv("LP_NUM_THREADS", std::to_string(std::clamp(cores / (2 * SoftwareStripes()), 1, 8)).c_str(), 0);
 }
 
 GlContext* OpenContext(EGLDisplay display) {
