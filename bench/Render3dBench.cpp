@@ -50,6 +50,28 @@ struct Glyph {
 // Each glyph starts a little turned, the next one the other way.
 float Turn(std::size_t i) { return 0.35f * std::sin(float(i)); }
 
+// The frame-rate figure at the bottom right and a named-day ticker along the
+// bottom, as the calendar draws them on the back buffer.
+void DrawOverlay(rm::Surface* back, CFont* font, const char* fpsText, const std::string* ticker) {
+  HDC hdc = nullptr;
+  if (Failed(back->GetDC(&hdc))) return;
+  CDC dc;
+  dc.Attach(hdc);
+  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetBkMode(TRANSPARENT);
+  CFont* old = dc.SelectObject(font);
+  RECT client{0, 0, kWidth, kHeight};
+  dc.DrawText(fpsText, &client, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+  if (ticker) {
+    dc.IntersectClipRect(kWidth / 16, kHeight / 4, kWidth - kWidth / 4, kHeight);
+    RECT line{kWidth / 16 + 40, kHeight / 4, kWidth - kWidth / 4 - 1, kHeight};
+    dc.DrawText(*ticker, &line, DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+  }
+  dc.SelectObject(old);
+  dc.Detach();
+  back->ReleaseDC(hdc);
+}
+
 void Fail(const char* what) {
   std::fprintf(stderr, "bench-render3d: %s\n", what);
   std::exit(1);
@@ -170,12 +192,11 @@ int main(int argc, char** argv) {
     g.cell->SetRotation(0, 1, 0, 0.00043633222f);
   }
 
-  CFont fpsFont, tickerFont;
+  CFont font;
   LOGFONT lf{};
   lf.lfHeight = -27;  // 20 points at 96 pixels per inch
   lf.lfCharSet = SHIFTJIS_CHARSET;
-  fpsFont.CreateFontIndirect(&lf);
-  tickerFont.CreateFontIndirect(&lf);
+  font.CreateFontIndirect(&lf);
   const std::string ticker = CP932("23日:天皇誕生日    24日:振替休日    25日:クリスマス    ");
 
   CDirectDrawSurface* back = window.GetBackBuffer();
@@ -192,24 +213,7 @@ int main(int argc, char** argv) {
     const auto t2 = Clock::now();
     device.Update();
     const auto t3 = Clock::now();
-    HDC hdc = nullptr;
-    back->GetInterface()->GetDC(&hdc);
-    {
-      CDC dc;
-      dc.Attach(hdc);
-      dc.SetTextColor(RGB(255, 255, 255));
-      dc.SetBkMode(TRANSPARENT);
-      CFont* old = dc.SelectObject(&fpsFont);
-      RECT client{0, 0, kWidth, kHeight};
-      dc.DrawText(fpsText, &client, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
-      dc.SelectObject(&tickerFont);
-      dc.IntersectClipRect(kWidth / 16, kHeight / 4, kWidth - kWidth / 4, kHeight);
-      RECT line{kWidth / 16 + 40, kHeight / 4, kWidth - kWidth / 4 - 1, kHeight};
-      dc.DrawText(ticker, &line, DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
-      dc.SelectObject(old);
-      dc.Detach();
-    }
-    back->GetInterface()->ReleaseDC(hdc);
+    DrawOverlay(back->GetInterface(), &font, fpsText, &ticker);
     const auto t4 = Clock::now();
     if (f >= warmup) {
       // The update draws (in parallel stripes) and reads back; the device
@@ -238,18 +242,7 @@ int main(int argc, char** argv) {
     viewport.Clear(D3DRMCLEAR_ALL);
     viewport.Render(&root);
     device.Update();
-    HDC hdc = nullptr;
-    back->GetInterface()->GetDC(&hdc);
-    CDC dc;
-    dc.Attach(hdc);
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(&fpsFont);
-    RECT client{0, 0, kWidth, kHeight};
-    dc.DrawText(fpsText, &client, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
-    dc.SelectObject(nullptr);
-    dc.Detach();
-    back->GetInterface()->ReleaseDC(hdc);
+    DrawOverlay(back->GetInterface(), &font, fpsText, nullptr);
     if (!back->GetInterface()->Image().save(QString::fromStdString(png), "PNG")) Fail("cannot write the picture");
   }
   return 0;

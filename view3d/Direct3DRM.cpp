@@ -2,14 +2,13 @@
 
 CDirect3DRM::CDirect3DRM() {
   rm::Engine* engine = nullptr;
-  if (Check(rm::Direct3DRMCreate(&engine))) Adopt(engine);
+  Take(rm::Direct3DRMCreate(&engine), engine);
 }
 
 void CDirect3DRM::SetAvailableForTesting(bool available) {
   ReleaseInterface();
-  if (!available) return;
   rm::Engine* engine = nullptr;
-  if (Check(rm::Direct3DRMCreate(&engine))) Adopt(engine);
+  if (available) Take(rm::Direct3DRMCreate(&engine), engine);
 }
 
 CDirect3DRM& GetDirect3DRM() {

@@ -13,11 +13,9 @@ BOOL CDirect3DRMDevice::CreateFromSurface(const GUID* guid, CDirectDrawWindow* w
   if (!window || !window->GetDirectDraw() || !window->GetBackBuffer() || !window->GetBackBuffer()->GetInterface())
     return Check(rm::kNoSurface);
   rm::Device* device = nullptr;
-  if (!Check(engine->CreateDeviceFromSurface(guid, window->GetDirectDraw(), window->GetBackBuffer()->GetInterface(),
-                                             0, &device)))
-    return FALSE;
-  Adopt(device);
-  return TRUE;
+  return Take(engine->CreateDeviceFromSurface(guid, window->GetDirectDraw(), window->GetBackBuffer()->GetInterface(), 0,
+                                              &device),
+              device);
 }
 
 int CDirect3DRMDevice::GetWidth() const { return m_pInterface ? m_pInterface->GetWidth() : 0; }
@@ -39,9 +37,9 @@ BOOL CDirect3DRMViewport::Create(CDirect3DRMDevice* device, CDirect3DRMFrame* ca
   if (!engine) return Check(rm::kNotInitialized);
   if (!device || !device->GetInterface() || !camera || !camera->GetInterface()) return Check(rm::kBadObject);
   rm::Viewport* viewport = nullptr;
-  if (!Check(engine->CreateViewport(device->GetInterface(), camera->GetInterface(), 0, 0, width, height, &viewport)))
+  if (!Take(engine->CreateViewport(device->GetInterface(), camera->GetInterface(), 0, 0, width, height, &viewport),
+            viewport))
     return FALSE;
-  Adopt(viewport);
   m_pInterface->SetBack(5000.0f);
   return TRUE;
 }

@@ -8,9 +8,7 @@ BOOL CDirect3DRMFrame::Create(CDirect3DRMFrame* parent) {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::Frame* frame = nullptr;
-  if (!Check(engine->CreateFrame(parent ? parent->GetInterface() : nullptr, &frame))) return FALSE;
-  Adopt(frame);
-  return TRUE;
+  return Take(engine->CreateFrame(parent ? parent->GetInterface() : nullptr, &frame), frame);
 }
 
 HRESULT CDirect3DRMFrame::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, CDirect3DRMFrame* reference) {

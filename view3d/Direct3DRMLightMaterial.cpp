@@ -5,16 +5,12 @@ BOOL CDirect3DRMLight::Create(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green,
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::Light* light = nullptr;
-  if (!Check(engine->CreateLightRGB(type, red, green, blue, &light))) return FALSE;
-  Adopt(light);
-  return TRUE;
+  return Take(engine->CreateLightRGB(type, red, green, blue, &light), light);
 }
 
 BOOL CDirect3DRMMaterial::Create(D3DVALUE power) {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::Material* material = nullptr;
-  if (!Check(engine->CreateMaterial(power, &material))) return FALSE;
-  Adopt(material);
-  return TRUE;
+  return Take(engine->CreateMaterial(power, &material), material);
 }

@@ -14,9 +14,7 @@ BOOL CDirect3DRMProgressiveMesh::Create() {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::ProgressiveMesh* mesh = nullptr;
-  if (!Check(engine->CreateProgressiveMesh(&mesh))) return FALSE;
-  Adopt(mesh);
-  return TRUE;
+  return Take(engine->CreateProgressiveMesh(&mesh), mesh);
 }
 
 BOOL CDirect3DRMProgressiveMesh::LoadFromResource(const std::string& name) {
@@ -44,8 +42,7 @@ CDirect3DRMProgressiveMesh* CDirect3DRMProgressiveMesh::Duplicate() {
 BOOL CDirect3DRMMesh::CreateFromProgressiveMesh(CDirect3DRMProgressiveMesh* mesh) {
   if (!mesh || !mesh->GetInterface()) return Check(rm::kBadObject);
   rm::Mesh* made = nullptr;
-  if (!Check(mesh->GetInterface()->CreateMesh(&made))) return FALSE;
-  Adopt(made);
+  if (!Take(mesh->GetInterface()->CreateMesh(&made), made)) return FALSE;
   m_pInterface->SetAppData(reinterpret_cast<std::uintptr_t>(this));
   m_pInterface->SetName("CDirect3DRMMesh");
   return TRUE;
@@ -55,8 +52,7 @@ BOOL CDirect3DRMMeshBuilder3::Create() {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::MeshBuilder* builder = nullptr;
-  if (!Check(engine->CreateMeshBuilder(&builder))) return FALSE;
-  Adopt(builder);
+  if (!Take(engine->CreateMeshBuilder(&builder), builder)) return FALSE;
   m_pInterface->SetAppData(reinterpret_cast<std::uintptr_t>(this));
   m_pInterface->SetName("CDirect3DRMMeshBuilder3");
   return TRUE;
@@ -76,16 +72,12 @@ BOOL CDirect3DRMTexture::LoadFromFile(const std::string& path) {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::Texture* texture = nullptr;
-  if (!Check(engine->LoadTexture(cp932::ToUtf8(path), &texture))) return FALSE;
-  Adopt(texture);
-  return TRUE;
+  return Take(engine->LoadTexture(cp932::ToUtf8(path), &texture), texture);
 }
 
 BOOL CDirect3DRMTexture::LoadFromResource(const std::string& name) {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::Texture* texture = nullptr;
-  if (!Check(engine->LoadTextureFromResource(name, kBitmapType, &texture))) return FALSE;
-  Adopt(texture);
-  return TRUE;
+  return Take(engine->LoadTextureFromResource(name, kBitmapType, &texture), texture);
 }

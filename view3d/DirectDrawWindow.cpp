@@ -23,9 +23,7 @@ CDirectDrawSurface::~CDirectDrawSurface() {
 BOOL CDirectDrawSurface::Create(CDirectDrawWindow* window, DDSURFACEDESC* description) {
   if (!window || !window->GetDirectDraw()) return Check(rm::kBadObject);
   rm::Surface* surface = nullptr;
-  if (!Check(window->GetDirectDraw()->CreateSurface(description, &surface))) return FALSE;
-  Adopt(surface);
-  return TRUE;
+  return Take(window->GetDirectDraw()->CreateSurface(description, &surface), surface);
 }
 
 BOOL CDirectDrawSurface::SetClipper(CDirectDrawClipper* clipper) {
@@ -46,8 +44,7 @@ BOOL CDirectDrawSurface::AddAttachedSurface(CDirectDrawSurface* surface) {
 BOOL CDirectDrawClipper::Create(CDirectDrawWindow* window, HWND hwnd) {
   if (!window || !window->GetDirectDraw()) return Check(rm::kBadObject);
   rm::Clipper* clipper = nullptr;
-  if (!Check(window->GetDirectDraw()->CreateClipper(0, &clipper))) return FALSE;
-  Adopt(clipper);
+  if (!Take(window->GetDirectDraw()->CreateClipper(0, &clipper), clipper)) return FALSE;
   return Check(m_pInterface->SetHWnd(0, hwnd));
 }
 

@@ -33,6 +33,14 @@ class CRmWrapper {
     ReleaseInterface();
     m_pInterface = p;
   }
+  // The result of a creating call: on success the wrapper holds what it made.
+  // `made` is taken by reference, so it is read after the call filled it.
+  template <class Made>
+  BOOL Take(HRESULT hr, Made*& made) {
+    if (!Check(hr)) return FALSE;
+    Adopt(made);
+    return TRUE;
+  }
 
   Interface* m_pInterface = nullptr;
   HRESULT m_hr = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "tests/platform/rm/RmTestScene.h"
 
@@ -122,6 +123,23 @@ TEST_F(Render, BackgroundPictureIsStretchedOverTheViewport) {
   rig.scene->SetSceneBackgroundImage(nullptr);
   rig.scene->SetSceneBackgroundRGB(0, 0.5f, 1);
   EXPECT_EQ(rig.Frame().pixel(10, 10), qRgb(0, 128, 255));
+}
+
+TEST_F(Render, APictureLoadedOnAnotherThreadIsDrawnByThisOne) {
+  rm::Ptr<rm::Texture> picture;
+  std::thread loader([&] {
+    rm::Texture* t = nullptr;
+    if (Succeeded(rig.engine->LoadTextureFromResource("image04", "BITMAP", &t))) picture = rm::Ptr<rm::Texture>::Adopt(t);
+  });
+  loader.join();
+  ASSERT_TRUE(picture);
+  rig.scene->SetSceneBackgroundImage(picture.Get());
+  const QImage& img = rig.Frame();
+  EXPECT_GT(Coverage(img, qRgb(0, 0, 0)), 0.5) << "the picture fills the view";
+  // Replacing the picture on the scene frees the old one's GL objects later.
+  picture.Reset();
+  rig.scene->SetSceneBackgroundImage(nullptr);
+  EXPECT_LT(Coverage(rig.Frame(), qRgb(0, 0, 0)), 0.01);
 }
 
 TEST_F(Render, RenderFlagsOfTheBlinksOffPhaseHideABuilder) {
