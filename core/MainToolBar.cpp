@@ -1,6 +1,5 @@
 #include "core/MainToolBar.h"
 
-#include <QBitmap>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
