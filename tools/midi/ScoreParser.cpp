@@ -106,7 +106,7 @@ const std::map<std::string, int>& DrumNames() {
       {"tom1", 47},    {"tom0", 48},  {"crash", 49},   {"tomhi", 50}, {"ride", 51},    {"china", 52},
       {"bell", 53},    {"tamb", 54},  {"splash", 55},  {"cowbell", 56}, {"crash2", 57}, {"ride2", 59},
       {"bongohi", 60}, {"bongo", 61}, {"conga", 63},   {"congahi", 62}, {"shaker", 70}, {"guiro", 74},
-      {"clave", 75},   {"block", 76}, {"blocklo", 77}, {"triangle", 81}, {"triangleopen", 81},
+      {"clave", 75},   {"block", 76}, {"blocklo", 77}, {"triangle", 81}, {"trianglemute", 80},
   };
   return names;
 }
