@@ -23,8 +23,8 @@ sqlite3* OpenRaw(const std::string& path, int flags) {
 
 void MakeSchemaDatabase(const std::string& path) {
   if (FileExists(path)) throw std::runtime_error(path + " exists already");
-  std::string schema = ReadFile(SourceDir() + "/caldb/schema.sql");
-  if (schema.empty()) throw std::runtime_error("no caldb/schema.sql under " + SourceDir());
+  std::string schema = ReadFile(LUMI_SCHEMA_SQL);
+  if (schema.empty()) throw std::runtime_error("cannot read " LUMI_SCHEMA_SQL);
   sqlite3* db = OpenRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   char* error = nullptr;
   int rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error);
