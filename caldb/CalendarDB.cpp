@@ -18,9 +18,12 @@ BOOL CCalendarDB::GetAnivDayList(HWND hWnd, int year, int month) {
   request->hWnd = hWnd;
   request->year = year;
   request->month = month;
-  return StartListRequest<CMarqueeItemList, AnivDayRequest>(
-      std::move(request), UM_MARQUEE_READY,
-      [](AnivDayRequest& r, CMarqueeItemList& list) { ReadAnivDays(r.dbPath, r.year, r.month, list); });
+  return StartListRequest<CMarqueeItemList, AnivDayRequest>(std::move(request), UM_MARQUEE_READY,
+                                                            &CCalendarDB::Thread_GetAnivDayList);
+}
+
+void CCalendarDB::Thread_GetAnivDayList(AnivDayRequest& request, CMarqueeItemList& list) {
+  ReadAnivDays(request.dbPath, request.year, request.month, list);
 }
 
 void CCalendarDB::ReadAnivDays(const std::string& dbPath, int year, int month, CMarqueeItemList& list) {

@@ -66,7 +66,8 @@ class CCalendarDB {
 
   // The frame of the memo requests: takes the semaphore without waiting (FALSE
   // when busy or when no worker could be started; the lock is then free again),
-  // fills in the path and the held lock, and runs work on a worker. work returns
+  // fills in the path, the database object (records that have the field) and the
+  // held lock, and runs work on a worker. work returns
   // false (or throws) for a failure. The worker releases the lock, then posts
   // replyMsg with the record and 1, or 0 and 0 and frees the record.
   template <class Request>
@@ -85,6 +86,9 @@ class CCalendarDB {
   BOOL StartListRequest(std::unique_ptr<Request> request, UINT replyMsg, ListQuery<List, Request> query);
 
  private:
+  // The query of the named-day worker: the month's rules into the list.
+  static void Thread_GetAnivDayList(AnivDayRequest& request, CMarqueeItemList& list);
+
   template <class Request>
   static void RunMemoWorker(Request* request, UINT replyMsg, const MemoWork<Request>& work,
                             const CDbWorkers& workers);

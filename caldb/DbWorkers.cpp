@@ -46,8 +46,9 @@ void CDbWorkers::StopAndJoin() {
 
 bool CDbWorkers::WaitForLock(CNamedSemaphore& lock) const {
   // The lock is a file lock that other processes may hold: poll it, so that a
-  // wait can end when the database object goes.
-  auto pause = std::chrono::milliseconds(1);
+  // wait can end when the database object goes. Short pauses first: a worker
+  // that has just answered releases it a moment later.
+  auto pause = std::chrono::microseconds(50);
   while (!lock.TryAcquire()) {
     if (m_stopping || CNamedSemaphore::LockFilePath(lock.Name()).empty()) return false;
     std::this_thread::sleep_for(pause);

@@ -11,6 +11,7 @@ BOOL CCalendarDB::StartMemoRequest(std::unique_ptr<Request> request, UINT replyM
   auto lock = std::make_unique<CNamedSemaphore>(m_semaphore.Name());
   if (!lock->TryAcquire()) return FALSE;
   request->dbPath = m_dbPath;
+  if constexpr (requires { request->db; }) request->db = this;
   request->lock = std::move(lock);
   // From the start of the thread the worker owns the record.
   Request* record = request.release();

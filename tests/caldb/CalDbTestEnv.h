@@ -102,34 +102,33 @@ class LockHolder {
   bool m_holds = false;
 };
 
-inline std::unique_ptr<CalRule> FixedRule(const std::string& name, int from, int to, int month, int day,
-                                          BOOL national = FALSE, BOOL mine = FALSE) {
+inline std::unique_ptr<CalRule> Rule(const std::string& name, int from, int to, BOOL fixedDay, BOOL national,
+                                     BOOL mine) {
   auto r = std::make_unique<CalRule>();
   r->ruleName = name;
   r->dispName = name;
   r->yearFrom = from;
   r->yearTo = to;
-  r->fixedMonth = month;
-  r->day = day;
-  r->isFixedDay = TRUE;
+  r->isFixedDay = fixedDay;
   r->isNationalHoliday = national;
   r->isMyAniversary = mine;
   return r;
 }
 
+inline std::unique_ptr<CalRule> FixedRule(const std::string& name, int from, int to, int month, int day,
+                                          BOOL national = FALSE, BOOL mine = FALSE) {
+  auto r = Rule(name, from, to, TRUE, national, mine);
+  r->fixedMonth = month;
+  r->day = day;
+  return r;
+}
+
 inline std::unique_ptr<CalRule> WeekdayRule(const std::string& name, int from, int to, int month, int week,
                                             int weekday, BOOL national = FALSE, BOOL mine = FALSE) {
-  auto r = std::make_unique<CalRule>();
-  r->ruleName = name;
-  r->dispName = name;
-  r->yearFrom = from;
-  r->yearTo = to;
+  auto r = Rule(name, from, to, FALSE, national, mine);
   r->weekMonth = month;
   r->week = week;
   r->weekday = weekday;
-  r->isFixedDay = FALSE;
-  r->isNationalHoliday = national;
-  r->isMyAniversary = mine;
   return r;
 }
 

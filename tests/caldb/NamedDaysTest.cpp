@@ -93,6 +93,24 @@ TEST_F(CalDbTest, ListRequestsMadeTogetherAllAnswer) {
   }
 }
 
+TEST_F(CalDbTest, RuleOperationsRunWhileListWorkersRead) {
+  // The rule page writes on its thread without the semaphore while the view's
+  // workers read: each waits for the other's lock instead of failing.
+  ReplyWindow<CMarqueeItemList> wnd(UM_MARQUEE_READY);
+  constexpr int kRounds = 30;
+  for (int i = 0; i < kRounds; ++i) {
+    ASSERT_TRUE(db->GetAnivDayList(wnd.GetSafeHwnd(), 2000, 1));
+    ASSERT_TRUE(db->AddRule(FixedRule("r" + std::to_string(i), 2000, 2000, 1, i % 28 + 1)));
+    CIdNameList list;
+    db->GetRuleList(list, 0);
+    EXPECT_EQ(list.GetCount(), i + 1);
+  }
+  ASSERT_TRUE(wnd.WaitForReplies(kRounds));
+  for (const auto& reply : wnd.replies) EXPECT_NE(reply.payload, nullptr);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(NamedDays(2000, 1)->GetCount(), kRounds);
+}
+
 TEST_F(CalDbTest, AListWaitsForAnotherProcessAndAnswersWhenItsHolderIsKilled) {
   ASSERT_TRUE(db->AddRule(FixedRule("r", 2000, 2000, 1, 1)));
   LockHolder holder;
