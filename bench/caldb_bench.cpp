@@ -82,6 +82,6 @@ int main(int argc, char** argv) {
     rules = list.GetCount();
   }
   Print("rulelist_shipped", t.nsecsElapsed() / 1000.0 / kLists, "us");
-  Print("rulelist_rows", rules, "rows");
+  std::printf("rulelist_rows: %d rows\n", rules);
   return 0;
 }
