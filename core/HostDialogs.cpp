@@ -5,43 +5,40 @@
 #include "settings/ControlPanel.h"
 #include "shared/UserMessages.h"
 
-namespace {
-// The host is a real window, moved off the screen and then hidden, so that the
-// hosted window has a parent.
-void PlaceAndHide(CDialog* dlg) {
-  dlg->move(-1000, 0);
-  dlg->PostMessage(UM_HIDE_HOST, 0, 0);
-}
-}  // namespace
-
-void BuildHostTemplate(CDialog* dlg) {
-  dlg->setWindowFlag(Qt::Tool, true);
-  dlg->SetWindowText(CP932("ダミーのダイアログ"));
+CHiddenHostDlg::CHiddenHostDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {
+  OnMessage(UM_HIDE_HOST, &CHiddenHostDlg::OnHide);
 }
 
-CControlPanelHostDlg::CControlPanelHostDlg() : CDialog(201) {
-  OnMessage(UM_HIDE_HOST, &CControlPanelHostDlg::OnHide);
+void CHiddenHostDlg::BuildDialog() {
+  setWindowFlag(Qt::Tool, true);
+  SetWindowText(CP932("ダミーのダイアログ"));
+  SetDialogSize(63, 41);
+}
+
+BOOL CHiddenHostDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // A real window, off the screen and soon hidden, so that the hosted window has a
+  // parent.
+  move(-1000, 0);
+  PostMessage(UM_HIDE_HOST, 0, 0);
+  CreateHosted();
+  return TRUE;
+}
+
+LRESULT CHiddenHostDlg::OnHide(WPARAM, LPARAM) {
+  hide();
+  return 0;
+}
+
+CControlPanelHostDlg::CControlPanelHostDlg() : CHiddenHostDlg(201) {
   OnMessage(UM_CONTROLPANEL_CLOSED, &CControlPanelHostDlg::OnControlPanelClosed);
 }
 
 CControlPanelHostDlg::~CControlPanelHostDlg() = default;
 
-void CControlPanelHostDlg::BuildDialog() {
-  BuildHostTemplate(this);
-  SetDialogSize(63, 41);
-}
-
-BOOL CControlPanelHostDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  PlaceAndHide(this);
+void CControlPanelHostDlg::CreateHosted() {
   m_panel = std::make_unique<CControlPanel>();
   m_panel->Create(this);
-  return TRUE;
-}
-
-LRESULT CControlPanelHostDlg::OnHide(WPARAM, LPARAM) {
-  hide();
-  return 0;
 }
 
 LRESULT CControlPanelHostDlg::OnControlPanelClosed(WPARAM, LPARAM) {
@@ -51,22 +48,14 @@ LRESULT CControlPanelHostDlg::OnControlPanelClosed(WPARAM, LPARAM) {
 }
 
 CMailHostDlg::CMailHostDlg(int autoFlag, int mode, CWnd* parent)
-    : CDialog(202, parent), m_auto(autoFlag), m_mode(mode) {
-  OnMessage(UM_HIDE_HOST, &CMailHostDlg::OnHide);
+    : CHiddenHostDlg(202, parent), m_auto(autoFlag), m_mode(mode) {
   OnMessage(UM_MAILRECV_CLOSED, &CMailHostDlg::OnMailRecvClosed);
   OnMessage(UM_NEWMAILLIST_CLOSED, &CMailHostDlg::OnNewMailListClosed);
 }
 
 CMailHostDlg::~CMailHostDlg() = default;
 
-void CMailHostDlg::BuildDialog() {
-  BuildHostTemplate(this);
-  SetDialogSize(63, 41);
-}
-
-BOOL CMailHostDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  PlaceAndHide(this);
+void CMailHostDlg::CreateHosted() {
   if (m_mode == 0) {
     m_recv = std::make_unique<CMailRecvDlg>();
     m_recv->SetQuiet(m_auto);
@@ -76,12 +65,6 @@ BOOL CMailHostDlg::OnInitDialog() {
     m_newMail->SetAutoMode(m_auto);
     m_newMail->Create(199, this);
   }
-  return TRUE;
-}
-
-LRESULT CMailHostDlg::OnHide(WPARAM, LPARAM) {
-  hide();
-  return 0;
 }
 
 LRESULT CMailHostDlg::OnMailRecvClosed(WPARAM, LPARAM) {

@@ -10,31 +10,41 @@ class CControlPanel;
 class CMailRecvDlg;
 class CNewMailDlg;
 
-class CControlPanelHostDlg : public CDialog {
+// What both hosts share: caption "ダミーのダイアログ", 63 x 41 dialog units, a tool
+// window moved off the screen that hides itself (UM_HIDE_HOST) once created.
+class CHiddenHostDlg : public CDialog {
+ public:
+  explicit CHiddenHostDlg(UINT templateId, CWnd* parent = nullptr);
+
+ protected:
+  void BuildDialog() override;
+  BOOL OnInitDialog() override;
+  // Creates the hosted window, with this host as its parent.
+  virtual void CreateHosted() = 0;
+  LRESULT OnHide(WPARAM, LPARAM);
+};
+
+class CControlPanelHostDlg : public CHiddenHostDlg {
  public:
   CControlPanelHostDlg();
   ~CControlPanelHostDlg() override;
 
  protected:
-  void BuildDialog() override;
-  BOOL OnInitDialog() override;
-  LRESULT OnHide(WPARAM, LPARAM);
+  void CreateHosted() override;
   LRESULT OnControlPanelClosed(WPARAM, LPARAM);
 
  private:
   std::unique_ptr<CControlPanel> m_panel;
 };
 
-class CMailHostDlg : public CDialog {
+class CMailHostDlg : public CHiddenHostDlg {
  public:
   // mode 0 hosts the receive dialog, 1 the new-mail list.
   CMailHostDlg(int autoFlag, int mode, CWnd* parent = nullptr);
   ~CMailHostDlg() override;
 
  protected:
-  void BuildDialog() override;
-  BOOL OnInitDialog() override;
-  LRESULT OnHide(WPARAM, LPARAM);
+  void CreateHosted() override;
   LRESULT OnMailRecvClosed(WPARAM, LPARAM);
   LRESULT OnNewMailListClosed(WPARAM, LPARAM);
 
@@ -44,7 +54,3 @@ class CMailHostDlg : public CDialog {
   std::unique_ptr<CMailRecvDlg> m_recv;
   std::unique_ptr<CNewMailDlg> m_newMail;
 };
-
-// The layout both hosts share: caption "ダミーのダイアログ", 63 x 41 dialog units, a
-// tool window, no controls.
-void BuildHostTemplate(CDialog* dlg);
