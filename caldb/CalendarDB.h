@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "caldb/CalDbMessages.h"
+#include "shared/UserMessages.h"
 #include "caldb/CalRule.h"
 #include "caldb/DbRequests.h"
 #include "caldb/DbWorkers.h"
