@@ -1,24 +1,20 @@
 #include "core/MainWindowMusic.h"
 
+#include "core/music/DirectMusicPlayer.h"
+
+BOOL CPlayerMusic::LoadMidiFile(const std::string& path, BOOL repeat) { return m_player.LoadMidiFile(path, repeat); }
+BOOL CPlayerMusic::LoadMidiResource(UINT id, BOOL repeat) { return m_player.LoadMidiResource(id, repeat); }
+BOOL CPlayerMusic::Play() { return m_player.Play(); }
+BOOL CPlayerMusic::IsFinished() { return m_player.IsFinished(); }
+
 namespace {
-
-// The player of a run without music: nothing loads into it, nothing plays, and it
-// is always finished, as the player is after a failed preparation.
-class CSilentMusic : public CMainWindowMusic {
- public:
-  BOOL LoadMidiFile(const std::string&, BOOL) override { return TRUE; }
-  BOOL LoadMidiResource(UINT, BOOL) override { return TRUE; }
-  BOOL Play() override { return FALSE; }
-  BOOL IsFinished() override { return TRUE; }
-};
-
 CMainWindowMusic* g_testMusic = nullptr;
-
 }  // namespace
 
 CMainWindowMusic& TheMainWindowMusic() {
-  static CSilentMusic program;
-  return g_testMusic ? *g_testMusic : program;
+  if (g_testMusic) return *g_testMusic;
+  static CPlayerMusic program(TheDirectMusicPlayer());
+  return program;
 }
 
 void SetMainWindowMusicForTesting(CMainWindowMusic* music) { g_testMusic = music; }

@@ -200,15 +200,23 @@ TEST_F(MainWindow, ModalRunRendersInItsIdleTimeAndEndsThroughTheExitSequence) {
   TheProfileNames().SetEndingMusic(0);
   CLumivera2001Dlg w;
   long framesWhenClosing = -1;
-  QTimer::singleShot(50, &w, [&] {
+  auto close = [&] {
+    if (framesWhenClosing >= 0) return;
     framesWhenClosing = w.GetView().GetObserved().ticks;
     w.PostMessage(WM_CLOSE, 0, 0);
     // A second of the timer after the roll's end closes the window.
     QTimer::singleShot(30, &w, [&] { w.SendMessage(WM_TIMER, CLumivera2001Dlg::kTimerId, 0); });
+  };
+  // Closes once the idle time has drawn a few frames (or, failing that, after a while).
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+    if (w.GetView().GetObserved().ticks >= 5) close();
   });
+  watch.start(1);
+  QTimer::singleShot(5000, &w, close);
   w.DoModal();
   EXPECT_FALSE(w.IsAlive());
-  EXPECT_GT(framesWhenClosing, 1) << "frames follow each other in the idle time";
+  EXPECT_GE(framesWhenClosing, 5) << "frames follow each other in the idle time";
   EXPECT_EQ(w.GetView().GetObserved().endingStarts, 1);
 }
 
