@@ -52,6 +52,9 @@ class CDialog : public CWnd {
   void SetDialogFont(const std::string& cp932Face, double points);
   // Size of the client area in dialog units.
   void SetDialogSize(int cxUnits, int cyUnits);
+  // Templates without the visible style are shown by the modal loop once it is idle,
+  // and not at all when created modeless.
+  void SetTemplateVisible(bool visible) { m_templateVisible = visible; }
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -67,5 +70,7 @@ class CDialog : public CWnd {
   int m_loopLevel = 0;
   QTimer* m_idleTimer = nullptr;
   long m_idleCount = 0;
+  bool m_idlePaused = false;
+  bool m_templateVisible = true;
   double m_baseUnitX = 0, m_baseUnitY = 0;
 };

@@ -84,7 +84,6 @@ class CStdioFile : public CFile {
   BOOL Open(const std::string& path, UINT flags, CFileException* error = nullptr) override;
 
  private:
-  void FlushBuffer();
   std::string m_readBuf;
   std::size_t m_readPos = 0;
   bool m_eof = false;

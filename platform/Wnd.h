@@ -95,6 +95,13 @@ class CWnd : public QWidget {
 
   using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
   void OnMessage(UINT msg, Handler handler);
+  // WM_COMMAND with a control or menu id (the low word of wParam).
+  void OnCommandId(UINT id, std::function<void()> handler);
+  template <class T>
+  void OnCommandId(UINT id, void (T::*fn)()) {
+    T* self = static_cast<T*>(this);
+    OnCommandId(id, [self, fn] { (self->*fn)(); });
+  }
   template <class T>
   void OnMessage(UINT msg, LRESULT (T::*fn)(WPARAM, LPARAM)) {
     T* self = static_cast<T*>(this);
@@ -129,10 +136,16 @@ class CWnd : public QWidget {
   CWnd* m_owner = nullptr;
   std::vector<CWnd*> m_owned;
   std::unordered_map<UINT, Handler> m_handlers;
+  std::unordered_map<UINT, std::function<void()>> m_commands;
   std::map<UINT_PTR, int> m_timers;     // our id -> Qt timer id
   std::map<int, UINT_PTR> m_timerIds;   // Qt timer id -> our id
   std::map<int, QWidget*> m_controls;
 };
+
+// The application's main window (the framework's AfxGetMainWnd): top-level windows
+// created without an owner are owned by it.
+CWnd* AfxGetMainWnd();
+void AfxSetMainWnd(CWnd* wnd);
 
 // The command ids of WM_COMMAND: wParam's low word; Qt widgets call this to notify.
 inline LRESULT SendCommand(CWnd* wnd, int id) { return wnd->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }

@@ -1,0 +1,347 @@
+#include "platform/Wnd.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMoveEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/Cp932.h"
+#include "platform/RemoteWindow.h"
+#include "platform/WindowFind.h"
+
+namespace {
+
+const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A posted window message. A payload travels owned: it is handed to the handler as
+// wParam, or freed with the event when the message is never handled.
+class MessageEvent : public QEvent {
+ public:
+  MessageEvent(UINT msg, WPARAM w, LPARAM l, void* payload, wnd_detail::PayloadDeleter del)
+      : QEvent(kMessageEvent), msg(msg), wParam(w), lParam(l), payload(payload), deleter(del) {}
+  ~MessageEvent() override {
+    if (payload && deleter) deleter(payload);
+  }
+  WPARAM TakeWParam() {
+    if (!payload) return wParam;
+    void* p = payload;
+    payload = nullptr;
+    return reinterpret_cast<WPARAM>(p);
+  }
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  void* payload;
+  wnd_detail::PayloadDeleter deleter;
+  // A send from another thread waits on this for the result.
+  QSemaphore* done = nullptr;
+  LRESULT* result = nullptr;
+};
+
+// The live windows of this process by handle. Posting looks the handle up and
+// queues the event under the same lock that destruction takes to remove it, so a
+// post can never reach a window that is being deleted.
+class HandleTable {
+ public:
+  static HandleTable& Instance() {
+    static HandleTable t;
+    return t;
+  }
+  HWND Add(CWnd* w) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Handles count up and are never reused; remote handles use the top bit.
+    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m_next += 4));
+    m_map[h] = w;
+    return h;
+  }
+  void Remove(HWND h) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_map.erase(h);
+  }
+  CWnd* Find(HWND h) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_map.find(h);
+    return it == m_map.end() ? nullptr : it->second;
+  }
+  // Runs f with the window under the lock; false when the handle is not live.
+  template <class F>
+  bool WithWindow(HWND h, F&& f) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_map.find(h);
+    if (it == m_map.end()) return false;
+    f(it->second);
+    return true;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::unordered_map<HWND, CWnd*> m_map;
+  std::uintptr_t m_next = 0x10000;
+};
+
+}  // namespace
+
+CWnd* FromHandle(HWND hwnd) {
+  if (!hwnd || remote_window::IsRemoteHandle(hwnd)) return nullptr;
+  return HandleTable::Instance().Find(hwnd);
+}
+
+BOOL IsWindow(HWND hwnd) {
+  if (!hwnd) return FALSE;
+  if (remote_window::IsRemoteHandle(hwnd)) return remote_window::IsAlive(hwnd) ? TRUE : FALSE;
+  return HandleTable::Instance().Find(hwnd) ? TRUE : FALSE;
+}
+
+namespace wnd_detail {
+BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPARAM lParam) {
+  auto* ev = new MessageEvent(msg, 0, lParam, payload, del);
+  bool posted = hwnd && !remote_window::IsRemoteHandle(hwnd) &&
+                HandleTable::Instance().WithWindow(hwnd, [ev](CWnd* w) { QCoreApplication::postEvent(w, ev); });
+  if (!posted) delete ev;  // frees the payload
+  return posted ? TRUE : FALSE;
+}
+}  // namespace wnd_detail
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) return FALSE;
+  if (remote_window::IsRemoteHandle(hwnd)) return remote_window::Post(hwnd, msg, wParam, lParam) ? TRUE : FALSE;
+  auto* ev = new MessageEvent(msg, wParam, lParam, nullptr, nullptr);
+  bool posted = HandleTable::Instance().WithWindow(hwnd, [ev](CWnd* w) { QCoreApplication::postEvent(w, ev); });
+  if (!posted) delete ev;
+  return posted ? TRUE : FALSE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) return 0;
+  if (remote_window::IsRemoteHandle(hwnd)) return remote_window::Send(hwnd, msg, wParam, lParam);
+  CWnd* target = nullptr;
+  if (!HandleTable::Instance().WithWindow(hwnd, [&](CWnd* w) { target = w; })) return 0;
+  if (target->thread() == QThread::currentThread()) return target->WindowProc(msg, wParam, lParam);
+  // Another thread: queue it and wait for the window's thread to answer.
+  QSemaphore done;
+  LRESULT result = 0;
+  auto* ev = new MessageEvent(msg, wParam, lParam, nullptr, nullptr);
+  ev->done = &done;
+  ev->result = &result;
+  if (!HandleTable::Instance().WithWindow(hwnd, [ev](CWnd* w) { QCoreApplication::postEvent(w, ev); })) {
+    delete ev;
+    return 0;
+  }
+  done.acquire();
+  return result;
+}
+
+CWnd::CWnd(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+CWnd::~CWnd() {
+  if (m_hWnd) DestroyWindow();
+  if (m_owner) {
+    auto& v = m_owner->m_owned;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  for (CWnd* w : m_owned) w->m_owner = nullptr;
+}
+
+void CWnd::CreateHandle() {
+  if (m_hWnd) return;
+  m_hWnd = HandleTable::Instance().Add(this);
+  if (isWindow()) window_publish::Publish(this);
+}
+
+BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, msg, wParam, lParam); }
+
+LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!m_hWnd) return 0;
+  return WindowProc(msg, wParam, lParam);
+}
+
+void CWnd::OnMessage(UINT msg, Handler handler) { m_handlers[msg] = std::move(handler); }
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto it = m_handlers.find(msg);
+  if (it != m_handlers.end()) return it->second(wParam, lParam);
+  switch (msg) {
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(wParam, lParam) ? 0 : DefWindowProc(msg, wParam, lParam);
+    case WM_SIZE:
+      OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
+             HIWORD(static_cast<std::uintptr_t>(lParam)));
+      return 0;
+    case WM_MOVE:
+      OnMove(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+             static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
+    default:
+      return DefWindowProc(msg, wParam, lParam);
+  }
+}
+
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
+void CWnd::OnTimer(UINT_PTR) {}
+void CWnd::OnDestroy() {}
+void CWnd::OnClose() { DestroyWindow(); }
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+  auto it = m_commands.find(LOWORD(wParam));
+  if (it == m_commands.end()) return FALSE;
+  auto handler = it->second;  // the handler may remap or destroy
+  handler();
+  return TRUE;
+}
+
+void CWnd::OnCommandId(UINT id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+
+namespace {
+QPointer<CWnd> g_mainWnd;
+}  // namespace
+
+CWnd* AfxGetMainWnd() { return g_mainWnd.data(); }
+void AfxSetMainWnd(CWnd* wnd) { g_mainWnd = wnd; }
+void CWnd::OnSize(UINT, int, int) {}
+void CWnd::OnMove(int, int) {}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs) {
+  if (!m_hWnd) return 0;
+  KillTimer(id);
+  int qtId = startTimer(static_cast<int>(elapseMs));
+  if (qtId == 0) return 0;
+  m_timers[id] = qtId;
+  m_timerIds[qtId] = id;
+  return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id) {
+  auto it = m_timers.find(id);
+  if (it == m_timers.end()) return FALSE;
+  killTimer(it->second);
+  m_timerIds.erase(it->second);
+  m_timers.erase(it);
+  return TRUE;
+}
+
+void CWnd::timerEvent(QTimerEvent* e) {
+  auto it = m_timerIds.find(e->timerId());
+  if (it == m_timerIds.end()) return QWidget::timerEvent(e);
+  WindowProc(WM_TIMER, it->second, 0);
+}
+
+bool CWnd::event(QEvent* e) {
+  if (e->type() == kMessageEvent) {
+    auto* m = static_cast<MessageEvent*>(e);
+    LRESULT r = 0;
+    if (m_hWnd) r = WindowProc(m->msg, m->TakeWParam(), m->lParam);
+    if (m->done) {
+      *m->result = r;
+      m->done->release();
+      m->done = nullptr;
+    }
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void CWnd::closeEvent(QCloseEvent* e) {
+  // The close box asks; the window decides (WM_CLOSE), and only DestroyWindow closes.
+  e->ignore();
+  if (m_hWnd) WindowProc(WM_CLOSE, 0, 0);
+}
+
+void CWnd::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (m_hWnd) WindowProc(WM_SIZE, 0, MAKELPARAM(e->size().width(), e->size().height()));
+}
+
+void CWnd::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (m_hWnd) WindowProc(WM_MOVE, 0, MAKELPARAM(e->pos().x(), e->pos().y()));
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (!m_hWnd || m_destroying) return FALSE;
+  m_destroying = true;
+  // Owned windows go first, as the platform destroys them before their owner.
+  std::vector<CWnd*> owned = m_owned;
+  for (CWnd* w : owned)
+    if (w->m_hWnd) w->DestroyWindow();
+  DestroyTree();
+  m_destroying = false;
+  return TRUE;
+}
+
+void CWnd::DestroyTree() {
+  WindowProc(WM_DESTROY, 0, 0);
+  for (CWnd* child : findChildren<CWnd*>(Qt::FindDirectChildrenOnly))
+    if (child->m_hWnd) child->DestroyWindow();
+  for (auto& [id, qtId] : m_timers) killTimer(qtId);
+  m_timers.clear();
+  m_timerIds.clear();
+  window_publish::Unpublish(this);
+  HWND h = m_hWnd;
+  m_hWnd = nullptr;
+  HandleTable::Instance().Remove(h);
+  DropQueuedMessages();
+  hide();
+  OnHandleDestroyed();
+}
+
+void CWnd::DropQueuedMessages() {
+  // Deletes the pending events, which frees their payloads.
+  QCoreApplication::removePostedEvents(this, kMessageEvent);
+}
+
+void CWnd::SetWindowText(const std::string& text) {
+  setWindowTitle(cp932::ToQString(text));
+  if (m_hWnd && isWindow()) window_publish::Publish(this);
+}
+
+std::string CWnd::GetWindowText() const { return cp932::FromQString(windowTitle()); }
+
+void CWnd::SetOwner(CWnd* owner) {
+  if (m_owner) {
+    auto& v = m_owner->m_owned;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  m_owner = owner;
+  if (owner) owner->m_owned.push_back(this);
+}
+
+void CWnd::SetDlgItem(int id, QWidget* control) { m_controls[id] = control; }
+
+QWidget* CWnd::GetDlgItem(int id) const {
+  auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
+}
+
+RECT CWnd::GetWindowRect() const {
+  QRect r = frameGeometry();
+  if (!isWindow()) r.moveTopLeft(mapToGlobal(QPoint(0, 0)));
+  return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+void CWnd::MoveWindow(int x, int y, int cx, int cy) {
+  if (isWindow()) {
+    // Qt places the frame with move() and sizes the client with resize().
+    move(x, y);
+    QRect frame = frameGeometry(), client = geometry();
+    int fw = frame.width() - client.width(), fh = frame.height() - client.height();
+    resize(std::max(1, cx - fw), std::max(1, cy - fh));
+  } else {
+    setGeometry(x, y, cx, cy);
+  }
+}
