@@ -51,14 +51,15 @@ TEST(Secret, RoundTripsAnyBytesAndWritesNoLineBreakOrNul) {
 TEST(Secret, TellsPlainAndDamagedTextsFromProtectedOnes) {
   const std::string good = *secret::Protect("secret");
   const std::string notProtected[] = {
-      "", "secret", "$lsb1$", "$lsb1$not base64!", "$lsb1$AAAA", good.substr(0, good.size() - 4),
+      "", "secret", "$lsb1$", "$lsb1$not base64!", "$lsb1$AAAA", good.substr(0, good.size() - 1),
       good + "\r",
   };
   for (const auto& t : notProtected) {
     EXPECT_FALSE(secret::IsProtected(t)) << t;
     EXPECT_FALSE(secret::Unprotect(t)) << t;
   }
-  // Well formed but altered: the form is recognised, the value does not open.
+  // Well formed but cut or altered: the form is recognised, the value does not open.
+  EXPECT_FALSE(secret::Unprotect(good.substr(0, good.size() - 4)));
   std::string altered = good;
   altered[10] = altered[10] == 'A' ? 'B' : 'A';
   EXPECT_TRUE(secret::IsProtected(altered));
@@ -93,12 +94,12 @@ TEST(Secret, LooseKeyFileModeIsTightened) {
 }
 
 TEST(Secret, LongestValueThatFitsALimit) {
-  for (std::size_t limit : {60u, 100u, 298u}) {
+  for (std::size_t limit : {secret::ProtectedLength(0), std::size_t{100}, std::size_t{298}}) {
     const std::size_t n = secret::MaxPlainLength(limit);
     EXPECT_LE(secret::ProtectedLength(n), limit);
     EXPECT_GT(secret::ProtectedLength(n + 1), limit);
   }
-  EXPECT_EQ(secret::MaxPlainLength(10), 0u);
+  EXPECT_EQ(secret::MaxPlainLength(298), 179u);
 }
 
 }  // namespace

@@ -312,7 +312,9 @@ TEST_F(AccountStoreTest, FieldsTheStoreCannotHoldAreRefusedAndNothingIsWritten) 
     ASSERT_EQ(l.Load(), 1);
     l.GetAt(1).field[c.field] = c.value;
     EXPECT_EQ(l.Save(), c.result) << "field " << c.field << " of " << c.value.size();
-    if (c.result < 0) EXPECT_EQ(lumitest::ReadFile(store), before);
+    if (c.result < 0) {
+      EXPECT_EQ(lumitest::ReadFile(store), before);
+    }
   }
 }
 
