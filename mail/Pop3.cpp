@@ -312,7 +312,8 @@ bool CPop3::Connect(int) {
   m_newMails = 0;
   StartTimer();
   // A connection that never comes is ended by the time-out.
-  if (Create()) CAsyncSocket::Connect(m_server, m_port);
+  if (Create(0, FD_ALL_EVENTS, m_localAddress.empty() ? nullptr : m_localAddress.c_str()))
+    CAsyncSocket::Connect(m_server, m_port);
   PostProgress(kProgressConnecting);
   m_result = kResultNone;
   SwitchTo(&CPop3::AwaitConnection);

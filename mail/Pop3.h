@@ -75,6 +75,9 @@ class CPop3 : public CLineSocket {
 
   // The wait for the other side (60 s unless changed; tests shorten it).
   void SetTimeout(UINT ms) { m_timeoutMs = ms; }
+  // The local address the connection leaves from (any unless set; tests use other
+  // loopback addresses, since servers tell clients apart by their address).
+  void SetLocalAddress(const std::string& dottedAddress) { m_localAddress = dottedAddress; }
 
   int GetResult() const { return m_result; }
   int GetNewMailCount() const { return m_newMails; }
@@ -139,6 +142,7 @@ class CPop3 : public CLineSocket {
   bool m_sendFailed = false;
 
   std::string m_server, m_user, m_password;
+  std::string m_localAddress;
   bool m_apop = false;
   UINT m_port = 110;
   int m_result = kResultNone;

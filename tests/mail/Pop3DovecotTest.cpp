@@ -59,6 +59,7 @@ Pop3Login Login(const std::string& user, const std::string& password, bool apop 
   l.user = user;
   l.password = password;
   l.apop = apop;
+  l.localAddress = address;
   return l;
 }
 
@@ -110,14 +111,16 @@ TEST(Pop3Dovecot, ApopLogsInAndHostNamesResolve) {
   EXPECT_EQ(apop.newMails, 1u);
   EXPECT_NE(std::find(apop.progress.begin(), apop.progress.end(), CPop3::kProgressApop), apop.progress.end());
 
-  const Pop3Outcome named = RunPop3Check(Login(user, "pw-apop", false, "localhost"), lumitest::MakeTempDir("usr"));
+  Pop3Login byName = Login(user, "pw-apop");
+  byName.server = "localhost";
+  const Pop3Outcome named = RunPop3Check(byName, lumitest::MakeTempDir("usr"));
   EXPECT_EQ(named.result, CPop3::kResultDone);
   EXPECT_EQ(named.progress.front(), CPop3::kProgressLookup);
   EXPECT_EQ(named.newMails, 1u);
 }
 
 // Each refused login comes from an address of its own: dovecot slows down every
-// later login from an address after a failure there.
+// later login from a client address after a failure from there.
 TEST(Pop3Dovecot, WrongPasswordWithApopGives6) {
   const std::string user = Server().AddUser("badapop", "right");
   Server().Deliver(user, Mail(1, "x\n"));

@@ -45,6 +45,7 @@ Pop3Outcome RunPop3Check(const Pop3Login& login, const std::string& folder, CPro
     CPop3 client;
     probe.client = &client;
     client.SetTimeout(login.timeoutMs);
+    client.SetLocalAddress(login.localAddress);
     client.Start(probe.GetSafeHwnd(), UM_HOST_RESOLVED, login.server, login.user, login.password,
                  &lists->receivedUidls, &lists->serverUidls, &lists->receivedMessageIds, &lists->serverMessageIds,
                  &lists->retrieved, login.apop, login.port, folder);

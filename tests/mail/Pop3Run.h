@@ -17,6 +17,7 @@ struct Pop3Login {
   std::string password;
   bool apop = false;
   unsigned timeoutMs = 20000;
+  std::string localAddress;  // where the connection leaves from; any when empty
 };
 
 struct Pop3Outcome {
