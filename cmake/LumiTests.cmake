@@ -14,20 +14,19 @@ function(lumi_add_gtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} lumi_testsupport lumi_res_${T_RES} GTest::gtest GTest::gmock)
   # The discovered tests get their properties as one flat list of name-value
-  # pairs: an empty value shifts every later pair, and a value cannot be a list
-  # (its separators are lost on the way): one variable in ENVIRONMENT, one more in
-  # ENVIRONMENT_MODIFICATION.
-  set(props ENVIRONMENT "LUMIVERA_BIN_DIR=${LUMI_BIN_DIR}"
-            ENVIRONMENT_MODIFICATION "LUMIVERA_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+  # pairs: an empty value would shift every later pair.
+  set(props)
   if(T_LABELS)
-    list(GET T_LABELS 0 label)
-    list(APPEND props LABELS "${label}")
+    list(APPEND props LABELS "${T_LABELS}")
   endif()
   if(T_FIXTURES)
-    list(GET T_FIXTURES 0 fixture)
-    list(APPEND props FIXTURES_REQUIRED "${fixture}")
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  if(props)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # Adds each named sub-folder that has a CMakeLists.txt (parts built by other changes).

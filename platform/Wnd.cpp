@@ -158,10 +158,7 @@ void CWnd::CreateHandle() {
 
 BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, msg, wParam, lParam); }
 
-LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!m_hWnd) return 0;
-  return WindowProc(msg, wParam, lParam);
-}
+LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::SendMessage(m_hWnd, msg, wParam, lParam); }
 
 void CWnd::OnMessage(UINT msg, Handler handler) { m_handlers[msg] = std::move(handler); }
 
