@@ -16,13 +16,14 @@
 #include <unordered_set>
 
 #include "mail/LineSocket.h"
+#include "mail/MailCheckClient.h"
 #include "mail/Pop3EntryList.h"
 #include "platform/WinTypes.h"
 #include "platform/net/HostLookup.h"
 
 class CInvertedFile;
 
-class CPop3 : public CLineSocket {
+class CPop3 : public CLineSocket, public IMailCheckClient {
  public:
   enum Event {
     EVENT_NONE = 0,
@@ -69,9 +70,9 @@ class CPop3 : public CLineSocket {
   int Start(HWND dialog, UINT lookupReplyMsg, const std::string& server, const std::string& user,
             const std::string& password, CPop3EntryList* receivedUidls, CPop3EntryList* serverUidls,
             CPop3EntryList* receivedMessageIds, CPop3EntryList* serverMessageIds, CPop3EntryList* retrieved,
-            bool apop, UINT port, const std::string& tempFolder);
-  void OnDnsReply(WPARAM handle, LPARAM lParam);
-  void Abort();
+            bool apop, UINT port, const std::string& tempFolder) override;
+  void OnDnsReply(WPARAM handle, LPARAM lParam) override;
+  void Abort() override;
 
   // The wait for the other side (60 s unless changed; tests shorten it).
   void SetTimeout(UINT ms) { m_timeoutMs = ms; }

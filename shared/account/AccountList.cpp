@@ -206,6 +206,8 @@ int CAccountList::NameExists(Position skip, const std::string& name) const {
 void CAccountList::RemoveAllProfiles() { m_profiles.clear(); }
 
 int CAccountList::IsFolderWritable(const std::string& folder) {
+  // A profile without a folder has none to write to (and must not probe "/").
+  if (folder.empty()) return 0;
   const std::string probe = folder + "/test$dir$.$$$";
   CFile file;
   if (!file.Open(probe, CFile::modeCreate | CFile::modeWrite)) return 0;

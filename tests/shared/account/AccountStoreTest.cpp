@@ -347,6 +347,7 @@ TEST_F(AccountStoreTest, FolderProbe) {
   EXPECT_EQ(CAccountList::IsFolderWritable(programDir), 1);
   EXPECT_FALSE(lumitest::FileExists(programDir + "/test$dir$.$$$"));
   EXPECT_EQ(CAccountList::IsFolderWritable(programDir + "/missing"), 0);
+  EXPECT_EQ(CAccountList::IsFolderWritable(""), 0);
   EXPECT_EQ(CAccountList::MakeFolders(programDir + "/x/y/z"), 1);
   EXPECT_TRUE(lumitest::FileExists(programDir + "/x/y/z"));
   EXPECT_EQ(CAccountList::MakeFolders(programDir + "/x/y/z"), 1);
