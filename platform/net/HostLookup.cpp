@@ -20,10 +20,18 @@ struct Request {
   std::vector<std::uint32_t> addresses;
 };
 
-std::mutex g_mutex;
-std::map<LookupHandle, Request> g_requests;
-LookupHandle g_next = 0;
-HostResolver g_resolver;
+// Workers are detached and may finish while the process exits: what they touch
+// is never destroyed.
+struct Registry {
+  std::mutex mutex;
+  std::map<LookupHandle, Request> requests;
+  LookupHandle next = 0;
+  HostResolver resolver;
+};
+Registry& R() {
+  static Registry* r = new Registry;
+  return *r;
+}
 
 int SystemResolve(const std::string& name, std::vector<std::uint32_t>* out) {
   addrinfo hints{};
@@ -53,45 +61,45 @@ LookupHandle AsyncGetHostByName(HWND hwnd, UINT msg, const std::string& name) {
   LookupHandle handle;
   HostResolver resolver;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    handle = ++g_next;
-    g_requests[handle];
-    resolver = g_resolver;
+    std::lock_guard<std::mutex> lock(R().mutex);
+    handle = ++R().next;
+    R().requests[handle];
+    resolver = R().resolver;
   }
   std::thread([hwnd, msg, name, handle, resolver] {
     std::vector<std::uint32_t> addresses;
     const int error = resolver ? resolver(name, &addresses) : SystemResolve(name, &addresses);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_requests.find(handle);
-    if (it == g_requests.end()) return;  // cancelled
+    std::lock_guard<std::mutex> lock(R().mutex);
+    auto it = R().requests.find(handle);
+    if (it == R().requests.end()) return;  // cancelled
     it->second.running = false;
     it->second.addresses = std::move(addresses);
-    if (!::PostMessage(hwnd, msg, static_cast<WPARAM>(handle), MAKELPARAM(0, error))) g_requests.erase(it);
+    if (!::PostMessage(hwnd, msg, static_cast<WPARAM>(handle), MAKELPARAM(0, error))) R().requests.erase(it);
   }).detach();
   return handle;
 }
 
 std::vector<std::uint32_t> TakeHostLookupResult(LookupHandle handle) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = g_requests.find(handle);
-  if (it == g_requests.end() || it->second.running) return {};
+  std::lock_guard<std::mutex> lock(R().mutex);
+  auto it = R().requests.find(handle);
+  if (it == R().requests.end() || it->second.running) return {};
   auto addresses = std::move(it->second.addresses);
-  g_requests.erase(it);
+  R().requests.erase(it);
   return addresses;
 }
 
 BOOL CancelAsyncRequest(LookupHandle handle) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = g_requests.find(handle);
-  if (it == g_requests.end()) return FALSE;
+  std::lock_guard<std::mutex> lock(R().mutex);
+  auto it = R().requests.find(handle);
+  if (it == R().requests.end()) return FALSE;
   const bool running = it->second.running;
-  g_requests.erase(it);
+  R().requests.erase(it);
   return running ? TRUE : FALSE;
 }
 
 void SetHostResolverForTesting(HostResolver resolver) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_resolver = std::move(resolver);
+  std::lock_guard<std::mutex> lock(R().mutex);
+  R().resolver = std::move(resolver);
 }
 
 std::string DottedAddress(std::uint32_t networkOrder) {

@@ -72,7 +72,7 @@ TEST(Pop3Dovecot, ChecksStoreEachMailOnceAndByteForByte) {
 
   const Pop3Outcome first = RunPop3Check(Login(user, "pw-all"), folder);
   ASSERT_TRUE(first.finished);
-  EXPECT_EQ(first.result, CPop3::kResultDone);
+  ASSERT_EQ(first.result, CPop3::kResultDone) << Server().LogTail();
   EXPECT_EQ(first.newMails, 3u);
   EXPECT_EQ(first.total, 3u);
   EXPECT_EQ(first.stored, 1);
@@ -107,14 +107,14 @@ TEST(Pop3Dovecot, ApopLogsInAndHostNamesResolve) {
   const std::string user = Server().AddUser("apop", "pw-apop");
   Server().Deliver(user, Mail(1, "for APOP\n"));
   const Pop3Outcome apop = RunPop3Check(Login(user, "pw-apop", true), lumitest::MakeTempDir("usr"));
-  EXPECT_EQ(apop.result, CPop3::kResultDone);
+  EXPECT_EQ(apop.result, CPop3::kResultDone) << Server().LogTail();
   EXPECT_EQ(apop.newMails, 1u);
   EXPECT_NE(std::find(apop.progress.begin(), apop.progress.end(), CPop3::kProgressApop), apop.progress.end());
 
   Pop3Login byName = Login(user, "pw-apop");
   byName.server = "localhost";
   const Pop3Outcome named = RunPop3Check(byName, lumitest::MakeTempDir("usr"));
-  EXPECT_EQ(named.result, CPop3::kResultDone);
+  EXPECT_EQ(named.result, CPop3::kResultDone) << Server().LogTail();
   EXPECT_EQ(named.progress.front(), CPop3::kProgressLookup);
   EXPECT_EQ(named.newMails, 1u);
 }

@@ -338,31 +338,33 @@ TEST(Pop3Scripted, HostNamesAreLookedUpFirst) {
 }
 
 // A resolver that fails names it does not know and holds "slow.example" until
-// released.
+// released. Its state belongs to the lookups too: a worker may still be on its
+// way in when the test is over.
 class HeldResolver {
  public:
-  HeldResolver() {
-    net::SetHostResolverForTesting([this](const std::string& name, std::vector<std::uint32_t>* out) {
+  HeldResolver() : m_state(std::make_shared<State>()) {
+    net::SetHostResolverForTesting([state = m_state](const std::string& name, std::vector<std::uint32_t>* out) {
       if (name != "slow.example") return net::WSAHOST_NOT_FOUND;
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_cv.wait(lock, [this] { return m_release; });
+      std::unique_lock<std::mutex> lock(state->mutex);
+      state->cv.wait(lock, [&] { return state->release; });
       out->push_back(0x0100007f);
       return 0;
     });
   }
   ~HeldResolver() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_release = true;
-    }
-    m_cv.notify_all();
     net::SetHostResolverForTesting(nullptr);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->release = true;
+    m_state->cv.notify_all();
   }
 
  private:
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  bool m_release = false;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+  };
+  std::shared_ptr<State> m_state;
 };
 
 TEST(Pop3Scripted, LookupFailureTimeOutAndStop) {

@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,7 +131,9 @@ std::string Config(const std::string& dir, int port, bool root, int mailUid, int
     << "first_valid_uid = " << mailUid << "\n"
     << "first_valid_gid = " << mailGid << "\n"
     << "mail_location = maildir:" << dir << "/mail/%u\n"
-    << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << dir << "/passwd\n}\n"
+    // One password file per user: a file that grows while the server runs may be
+    // read again only a second later, after a login of a new user has failed.
+    << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << dir << "/users/%u\n}\n"
     << "userdb {\n  driver = static\n  args = uid=" << mailUid << " gid=" << mailGid << " home=" << dir
     << "/mail/%u\n}\n"
     << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << port << "\n  }\n}\n"
@@ -201,8 +202,7 @@ std::unique_ptr<DovecotServer> DovecotServer::Start(std::string* error) {
   fs::create_directories(s->m_dir + "/run");
   fs::create_directories(s->m_dir + "/state");
   s->OwnForMail(s->m_dir + "/mail");
-  WriteAll(s->m_dir + "/passwd", "");
-  ::chmod((s->m_dir + "/passwd").c_str(), 0644);
+  fs::create_directories(s->m_dir + "/users");
 
   for (int attempt = 0; attempt < 5; ++attempt) {
     s->m_port = FreePort();
@@ -236,6 +236,13 @@ DovecotServer::~DovecotServer() {
   if (m_owned) Stop();
 }
 
+std::string DovecotServer::LogTail(std::size_t lines) const {
+  const std::string log = ReadAll(m_dir + "/dovecot.log");
+  std::size_t at = log.size();
+  for (std::size_t n = 0; n <= lines && at > 0; ++n) at = log.rfind('\n', at - 1);
+  return at == std::string::npos ? log : log.substr(at + 1);
+}
+
 bool DovecotServer::WriteState(const std::string& stateFile) const {
   return WriteAll(stateFile, m_dir + "\n" + std::to_string(m_port) + "\n" + std::to_string(m_mailUid) + "\n" +
                                  std::to_string(m_mailGid) + "\n");
@@ -267,14 +274,10 @@ std::string DovecotServer::AddUser(const std::string& prefix, const std::string&
   const std::string home = m_dir + "/mail/" + user;
   for (const char* sub : {"/cur", "/new", "/tmp"}) fs::create_directories(home + sub);
   OwnForMail(home);
-  // Test processes add users side by side.
-  const int fd = ::open((m_dir + "/passwd").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  ::flock(fd, LOCK_EX);
-  const std::string line = user + ":{PLAIN}" + password + "\n";
-  const ssize_t w = ::write(fd, line.data(), line.size());
-  (void)w;
-  ::flock(fd, LOCK_UN);
-  ::close(fd);
+  const std::string file = m_dir + "/users/" + user;
+  WriteAll(file + ".new", user + ":{PLAIN}" + password + "\n");
+  ::chmod((file + ".new").c_str(), 0644);
+  fs::rename(file + ".new", file);
   return user;
 }
 

@@ -25,6 +25,8 @@ class DovecotServer {
   void Stop();
 
   int Port() const { return m_port; }
+  // The last lines of the server's log, for failure messages.
+  std::string LogTail(std::size_t lines = 15) const;
   const std::string& Dir() const { return m_dir; }
 
   // A new mailbox with a name made from prefix, unique in the server; its name.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -163,13 +166,17 @@ TEST(HostLookup, SystemResolverFindsLocalhost) {
 }
 
 TEST(HostLookup, FailureCarriesItsErrorAndCancelPostsNothing) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
-  net::SetHostResolverForTesting([&](const std::string& name, std::vector<std::uint32_t>* out) {
+  // Shared with the workers, which may outlive the test.
+  struct Held {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+  };
+  auto held = std::make_shared<Held>();
+  net::SetHostResolverForTesting([held](const std::string& name, std::vector<std::uint32_t>* out) {
     if (name == "slow.example") {
-      std::unique_lock<std::mutex> lock(m);
-      cv.wait(lock, [&] { return release; });
+      std::unique_lock<std::mutex> lock(held->m);
+      held->cv.wait(lock, [&] { return held->release; });
       out->push_back(0x0100007f);
       return 0;
     }
@@ -185,10 +192,10 @@ TEST(HostLookup, FailureCarriesItsErrorAndCancelPostsNothing) {
   EXPECT_TRUE(net::CancelAsyncRequest(slow));
   EXPECT_FALSE(net::CancelAsyncRequest(slow));
   {
-    std::lock_guard<std::mutex> lock(m);
-    release = true;
+    std::lock_guard<std::mutex> lock(held->m);
+    held->release = true;
   }
-  cv.notify_all();
+  held->cv.notify_all();
   lumitest::RunEventsFor(200);
   EXPECT_EQ(sink.replies.size(), 1u);
   net::SetHostResolverForTesting(nullptr);
