@@ -14,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/ThreadTimer.h"
+#include "platform/Timing.h"
 #include "platform/Wnd.h"
 #include "shared/account/InvertedFile.h"
 
@@ -89,7 +90,7 @@ std::string MaskedQueue(const std::string& queue) {
 CPop3::CPop3() = default;
 
 CPop3::~CPop3() {
-  StopTimer();
+  KillTimerNow();
   if (m_lookup) net::CancelAsyncRequest(m_lookup);
   // A mail cut off by the end of the client leaves no file behind.
   if (m_tempFile) CloseTempFile(true);
@@ -216,17 +217,40 @@ void CPop3::SendMailServer(const std::string& command) {
   m_sendQueue.erase(0, static_cast<std::size_t>(n));
 }
 
+// The wait restarts with every line of a long reply, so restarting must be cheap:
+// one thread timer stays in place while the client waits, and only a deadline
+// moves. When the timer comes before the deadline it is set again for the rest.
 void CPop3::StartTimer() {
-  StopTimer();
-  m_timer = SetThreadTimer(m_timeoutMs, [this](UINT_PTR) {
-    StopTimer();
-    Dispatch(EVENT_TIMEOUT);
-  });
+  m_deadline = GetTickCount() + m_timeoutMs;
+  m_timerArmed = true;
+  if (!m_timer) ArmThreadTimer(m_timeoutMs);
 }
 
-void CPop3::StopTimer() {
+void CPop3::StopTimer() { m_timerArmed = false; }
+
+void CPop3::ArmThreadTimer(UINT ms) {
+  KillTimerNow();
+  m_timer = SetThreadTimer(ms, [this](UINT_PTR) { OnThreadTimer(); });
+}
+
+void CPop3::KillTimerNow() {
   if (m_timer) KillThreadTimer(m_timer);
   m_timer = 0;
+}
+
+void CPop3::OnThreadTimer() {
+  if (!m_timerArmed) {
+    KillTimerNow();
+    return;
+  }
+  const auto remaining = static_cast<std::int32_t>(m_deadline - GetTickCount());
+  if (remaining > 0) {
+    ArmThreadTimer(static_cast<UINT>(remaining));
+    return;
+  }
+  KillTimerNow();
+  m_timerArmed = false;
+  Dispatch(EVENT_TIMEOUT);
 }
 
 void CPop3::PostProgress(int code) { ::PostMessage(m_dialog, UM_POP3_PROGRESS, static_cast<WPARAM>(code), 0); }

@@ -101,6 +101,9 @@ class CPop3 : public CLineSocket, public IMailCheckClient {
   void SendMailServer(const std::string& command);
   void StartTimer();
   void StopTimer();
+  void ArmThreadTimer(UINT ms);
+  void KillTimerNow();
+  void OnThreadTimer();
   void PostProgress(int code);
   void Trace(const std::string& text);
   void TraceEvent(const char* stateName, const char* eventName);
@@ -157,6 +160,8 @@ class CPop3 : public CLineSocket, public IMailCheckClient {
 
   UINT m_timeoutMs = kDefaultTimeoutMs;
   UINT_PTR m_timer = 0;
+  bool m_timerArmed = false;
+  DWORD m_deadline = 0;
 
   int m_current = 0, m_total = 0, m_newMails = 0;
   bool m_topPassDone = false;

@@ -37,7 +37,7 @@ Pop3Outcome RunPop3Check(const Pop3Login& login, const std::string& folder, CPro
   if (!lists) lists = &own;
   Pop3Probe probe;
   std::vector<std::string> traces;
-  SetMailTraceSinkForTesting([&](const std::string& t) { traces.push_back(t); });
+  if (login.collectTraces) SetMailTraceSinkForTesting([&](const std::string& t) { traces.push_back(t); });
   QElapsedTimer clock;
   clock.start();
   lists->PrepareCheck(folder);

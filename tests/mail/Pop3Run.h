@@ -18,6 +18,7 @@ struct Pop3Login {
   bool apop = false;
   unsigned timeoutMs = 20000;
   std::string localAddress;  // where the connection leaves from; any when empty
+  bool collectTraces = true;
 };
 
 struct Pop3Outcome {

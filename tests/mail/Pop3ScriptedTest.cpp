@@ -250,6 +250,20 @@ TEST(Pop3Scripted, SilenceInTheMiddleOfAMailTimesOutAndLeavesNothing) {
   EXPECT_FALSE(lumitest::FileExists(folder + "/newmessage.txt"));
 }
 
+TEST(Pop3Scripted, TheWaitCountsFromTheLastLine) {
+  Pop3Script s;
+  s.mails.push_back({Wire(1), "uid-1"});  // 7 lines, each after 150 ms: longer than the wait
+  s.retrLinePauseMs = 150;
+  ScriptedPop3Server server(s);
+  const std::string folder = lumitest::MakeTempDir("usr");
+  Pop3Login login = LoginFor(server, s);
+  login.timeoutMs = 400;
+  const Pop3Outcome o = RunPop3Check(login, folder);
+  EXPECT_EQ(o.result, CPop3::kResultDone);
+  EXPECT_GT(o.elapsedMs, 800);
+  EXPECT_EQ(StoredMails(folder), (std::vector<std::string>{Wire(1) + ".\r\n"}));
+}
+
 TEST(Pop3Scripted, CloseInTheMiddleOfAMailLeavesNothing) {
   Pop3Script s = ThreeMails();
   s.closeInMail = 2;

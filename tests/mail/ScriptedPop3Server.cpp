@@ -96,6 +96,17 @@ void ScriptedPop3Server::Serve(PeerConnection& c) {
         c.Pause(60000);  // silent until the test ends
         return;
       }
+      if (s.retrLinePauseMs > 0) {
+        Reply(c, "+OK\r\n");
+        for (std::size_t at = 0; at < wire.size();) {
+          const std::size_t end = wire.find("\r\n", at) + 2;
+          c.Pause(s.retrLinePauseMs);
+          Reply(c, wire.substr(at, end - at));
+          at = end;
+        }
+        Reply(c, ".\r\n");
+        continue;
+      }
       Reply(c, "+OK " + std::to_string(wire.size()) + " octets\r\n" + wire + ".\r\n");
     } else if (verb == "QUIT") {
       if (s.closeInsteadOfQuitReply) {

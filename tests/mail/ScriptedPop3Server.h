@@ -30,6 +30,7 @@ struct Pop3Script {
   int closeInMail = 0;            // this mail is cut off in the middle by a close
   bool closeInsteadOfQuitReply = false;
   std::size_t writeSize = 0;      // > 0: every reply goes out in writes of this size
+  int retrLinePauseMs = 0;        // > 0: the lines of a mail come one at a time, with pauses
 };
 
 class ScriptedPop3Server {
