@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,6 +96,11 @@ void PeerConnection::Pause(int ms) {
 
 void PeerConnection::Close() {
   if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void PeerConnection::SetNoDelay() {
+  int one = 1;
+  if (m_fd >= 0) ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 void PeerConnection::Reset() {

@@ -25,6 +25,7 @@ class PeerConnection {
   void Pause(int ms);
   void Close();
   void Reset();  // an abortive close (RST)
+  void SetNoDelay();  // each Send leaves at once, as a segment of its own
   bool IsOpen() const { return m_fd >= 0; }
 
  private:
