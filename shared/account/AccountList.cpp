@@ -141,6 +141,8 @@ int CAccountList::Save() {
   const std::string temp = m_storePath + "." + std::to_string(::getpid()) + ".new";
   CInvertedFile file;
   if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) return kSaveCannotCreate;
+  // The accounts are the user's own business.
+  ::chmod(fsys::ToFsPath(temp).c_str(), 0600);
   try {
     file.Write(content.data(), static_cast<UINT>(content.size()));
     file.Flush();

@@ -252,6 +252,9 @@ TEST_F(AccountStoreTest, PasswordIsStoredProtectedAndLoadsAsItWasTyped) {
   EXPECT_EQ(StoredLogical().find("s3cret"), std::string::npos);
   EXPECT_TRUE(secret::IsProtected(lines[4]));
   EXPECT_LE(lines[4].size(), 298u);
+  struct stat st{};
+  ASSERT_EQ(::stat(store.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   CAccountList again;
   again.SetPaths();
   ASSERT_EQ(again.Load(), 1);
