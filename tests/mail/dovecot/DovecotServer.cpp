@@ -186,7 +186,9 @@ std::unique_ptr<DovecotServer> DovecotServer::Start(std::string* error) {
       return nullptr;
     }
   }
-  const char* tmp = std::getenv("TMPDIR");
+  // As root the folder must be reachable by the dovecot user, which a private
+  // TMPDIR may not be.
+  const char* tmp = root ? nullptr : std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumi-dovecot-XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     *error = "cannot make a folder for dovecot";
