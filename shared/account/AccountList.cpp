@@ -67,6 +67,8 @@ int CAccountList::SetPaths() {
 
 int CAccountList::Load() {
   RemoveAllProfiles();
+  // Until this load succeeds the list is not the store's: it must not be saved.
+  m_loaded = false;
   if (!fsys::Exists(m_storePath)) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     for (auto& b : m_header) b = static_cast<unsigned char>(std::rand() % 256);

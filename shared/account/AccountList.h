@@ -43,7 +43,8 @@ class CAccountList {
   // Store path and data folder from the program folder; makes both folders.
   int SetPaths();
   // Replaces the list by the store's contents: the number of profiles, 0 for a
-  // store that does not exist yet, or a negative result above.
+  // store that does not exist yet, or a negative result above (the list is then
+  // empty and not loaded, so it can be neither added to nor saved).
   int Load();
   // Writes the header and every profile through a temporary file that replaces
   // the store only once it is complete: the number written, or a negative result.

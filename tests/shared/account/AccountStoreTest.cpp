@@ -332,6 +332,16 @@ TEST_F(AccountStoreTest, StoreThatExistsButCannotBeReadIsReportedAndNeverSavedOv
   EXPECT_TRUE(lumitest::FileExists(store));
 }
 
+TEST_F(AccountStoreTest, AFailedReloadIsNeverSavedOverTheStore) {
+  WriteStore(Header() + Record("a"));
+  ASSERT_EQ(list.Load(), 1);
+  WriteStore(Header(99) + Record("a") + Record("b"));  // damaged by someone else meanwhile
+  const std::string damaged = lumitest::ReadFile(store);
+  EXPECT_EQ(list.Load(), CAccountList::kLoadBadHeader);
+  EXPECT_EQ(list.Save(), CAccountList::kSaveNotLoaded);
+  EXPECT_EQ(lumitest::ReadFile(store), damaged);
+}
+
 TEST_F(AccountStoreTest, FailedSaveLeavesTheStoredProfiles) {
   WriteStore(Header() + Record("a") + Record("b"));
   ASSERT_EQ(list.Load(), 2);
