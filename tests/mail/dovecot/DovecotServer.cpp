@@ -164,7 +164,7 @@ int RunDovecot(const std::string& binary, const std::vector<std::string>& args) 
 
 }  // namespace
 
-std::unique_ptr<DovecotServer> DovecotServer::Start(std::string* error) {
+std::unique_ptr<DovecotServer> DovecotServer::Start(std::string* error, int port) {
   const std::string binary = FindDovecot();
   if (binary.empty()) {
     *error = "dovecot is not installed (Debian package dovecot-pop3d)";
@@ -206,8 +206,8 @@ std::unique_ptr<DovecotServer> DovecotServer::Start(std::string* error) {
   s->OwnForMail(s->m_dir + "/mail");
   fs::create_directories(s->m_dir + "/users");
 
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    s->m_port = FreePort();
+  for (int attempt = 0; attempt < (port > 0 ? 1 : 5); ++attempt) {
+    s->m_port = port > 0 ? port : FreePort();
     const std::string conf = s->m_dir + "/dovecot.conf";
     WriteAll(conf, Config(s->m_dir, s->m_port, root, uid, gid));
     if (RunDovecot(binary, {"-c", conf}) != 0) continue;

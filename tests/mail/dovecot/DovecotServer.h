@@ -13,8 +13,9 @@ namespace lumitest {
 
 class DovecotServer {
  public:
-  // Starts a new server; nullptr with the reason in *error when it cannot.
-  static std::unique_ptr<DovecotServer> Start(std::string* error);
+  // Starts a new server, on a free port or on the given one; nullptr with the
+  // reason in *error when it cannot.
+  static std::unique_ptr<DovecotServer> Start(std::string* error, int port = 0);
   // The server that a state file describes (written by WriteState).
   static std::unique_ptr<DovecotServer> Attach(const std::string& stateFile, std::string* error);
   ~DovecotServer();
