@@ -1,6 +1,7 @@
 #include "core/HostDialogs.h"
 
 #include "core/MailPlaceholders.h"
+#include "mail/MailRecvDlg.h"
 #include "platform/Cp932.h"
 #include "settings/ControlPanel.h"
 #include "shared/UserMessages.h"

@@ -1,18 +1,8 @@
 #pragma once
-// The mail windows of the mail runs, until the mail subsystem provides them.
+// The new-mail list of the mail runs, until the mail subsystem provides it.
 #include "platform/Resources.h"
 #include "shared/PlaceholderWindow.h"
 #include "shared/UserMessages.h"
-// The mail receive dialog (modeless).
-
-class CMailRecvDlg : public CPlaceholderWindow {
- public:
-  CMailRecvDlg() : CPlaceholderWindow(198, UM_MAILRECV_CLOSED) {}
-  void SetQuiet(int quiet) { m_quiet = quiet; }
-
- private:
-  int m_quiet = 0;
-};
 // The new-mail list (modeless).
 
 class CNewMailDlg : public CPlaceholderWindow {
