@@ -18,6 +18,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Wnd.h"
+#include "view3d/marquee/MarqueeItemList.h"
 #include "shared/UserMessages.h"
 
 class CDirect3DRMMeshBuilder3;  // a picked glyph
@@ -37,6 +38,7 @@ class CCalendar3DWnd : public CWnd {
     long rebuilds = 0;              // size changes (each rebuilds the 3D surfaces)
     long endingStarts = 0;          // StartEnding calls that started the roll
     long mailReadings = 0;
+    int namedDays = -1;             // items of the last named-day list, -1 for none
     std::string fpsText;
     int noFps = 0;
     int streamSpeed = 0;
@@ -120,6 +122,13 @@ class CCalendar3DWnd : public CWnd {
     if (CWnd* parent = qobject_cast<CWnd*>(parentWidget())) parent->PostMessage(UM_ENDING_FINISHED, 0, 0);
   }
   void StartMailReading() { ++m_observed.mailReadings; }
+
+  // Takes over the month's named-day list; nullptr (a failed request) leaves the
+  // month without named days.
+  void SetMarqueeItems(CMarqueeItemList* list) {
+    m_observed.namedDays = list ? list->GetCount() : -1;
+    delete list;
+  }
 
   void SetFpsText(const std::string& text) { m_observed.fpsText = text; }
   void SetNoFps(int noFps) { m_observed.noFps = noFps; }
