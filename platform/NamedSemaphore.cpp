@@ -7,18 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Hash.h"
 #include "platform/RuntimeDir.h"
 
 namespace {
-std::uint64_t Fnv1a(const std::string& s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 int OpenLockFile(const std::string& name) {
   std::string path = CNamedSemaphore::LockFilePath(name);
   if (path.empty()) return -1;
@@ -35,7 +27,7 @@ std::string CNamedSemaphore::LockFilePath(const std::string& name) {
   if (dir.empty()) return {};
   // Names hold blanks, colons and "$#": the file is named by the name's hash.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "/sem-%016llx.lock", static_cast<unsigned long long>(Fnv1a(name)));
+  std::snprintf(buf, sizeof buf, "/sem-%016llx.lock", static_cast<unsigned long long>(Fnv1a64(name)));
   return dir + buf;
 }
 

@@ -17,25 +17,17 @@
 
 #include "platform/Cp932.h"
 #include "platform/RemoteWindow.h"
+#include "platform/Hash.h"
 #include "platform/RuntimeDir.h"
 #include "platform/Wnd.h"
 
 namespace {
 
-std::uint64_t Fnv1a(const std::string& s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 // A socket file name carries the caption's hash (sockets are short paths), the
 // process id and the window handle; the caption itself is asked over the socket.
 std::string SocketPrefix(const std::string& caption) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "w-%016llx-", static_cast<unsigned long long>(Fnv1a(caption)));
+  std::snprintf(buf, sizeof buf, "w-%016llx-", static_cast<unsigned long long>(Fnv1a64(caption)));
   return buf;
 }
 

@@ -158,10 +158,7 @@ void CWnd::CreateHandle() {
 
 BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, msg, wParam, lParam); }
 
-LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!m_hWnd) return 0;
-  return WindowProc(msg, wParam, lParam);
-}
+LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::SendMessage(m_hWnd, msg, wParam, lParam); }
 
 void CWnd::OnMessage(UINT msg, Handler handler) { m_handlers[msg] = std::move(handler); }
 
@@ -269,6 +266,7 @@ void CWnd::resizeEvent(QResizeEvent* e) {
 
 void CWnd::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
+  ApplyPendingFrameSize();
   if (m_hWnd) WindowProc(WM_MOVE, 0, MAKELPARAM(e->pos().x(), e->pos().y()));
 }
 
@@ -284,9 +282,24 @@ BOOL CWnd::DestroyWindow() {
   return TRUE;
 }
 
+namespace {
+// The nearest windows below a widget, also those inside plain container widgets;
+// each of them destroys its own children.
+void CollectChildWindows(const QObject* parent, std::vector<CWnd*>& out) {
+  for (QObject* child : parent->children()) {
+    if (auto* wnd = qobject_cast<CWnd*>(child))
+      out.push_back(wnd);
+    else
+      CollectChildWindows(child, out);
+  }
+}
+}  // namespace
+
 void CWnd::DestroyTree() {
   WindowProc(WM_DESTROY, 0, 0);
-  for (CWnd* child : findChildren<CWnd*>(Qt::FindDirectChildrenOnly))
+  std::vector<CWnd*> children;
+  CollectChildWindows(this, children);
+  for (CWnd* child : children)
     if (child->m_hWnd) child->DestroyWindow();
   for (auto& [id, qtId] : m_timers) killTimer(qtId);
   m_timers.clear();
@@ -335,13 +348,23 @@ RECT CWnd::GetWindowRect() const {
 }
 
 void CWnd::MoveWindow(int x, int y, int cx, int cy) {
-  if (isWindow()) {
-    // Qt places the frame with move() and sizes the client with resize().
-    move(x, y);
-    QRect frame = frameGeometry(), client = geometry();
-    int fw = frame.width() - client.width(), fh = frame.height() - client.height();
-    resize(std::max(1, cx - fw), std::max(1, cy - fh));
-  } else {
+  if (!isWindow()) {
     setGeometry(x, y, cx, cy);
+    return;
   }
+  // Qt places the frame with move() and sizes the client with resize(). The frame
+  // of a window not yet shown is unknown: the size is put right once it is.
+  move(x, y);
+  m_pendingFrameSize = QSize(cx, cy);
+  ApplyPendingFrameSize();
+}
+
+void CWnd::ApplyPendingFrameSize() {
+  if (!m_pendingFrameSize.isValid()) return;
+  const QRect frame = frameGeometry(), client = geometry();
+  const int fw = frame.width() - client.width(), fh = frame.height() - client.height();
+  const QSize want(std::max(1, m_pendingFrameSize.width() - fw), std::max(1, m_pendingFrameSize.height() - fh));
+  // Keep the request until a frame is known (a window that has one is mapped).
+  if (fw > 0 || fh > 0 || testAttribute(Qt::WA_Mapped)) m_pendingFrameSize = QSize();
+  if (size() != want) resize(want);
 }

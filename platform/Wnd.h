@@ -129,6 +129,7 @@ class CWnd : public QWidget {
 
  private:
   void DestroyTree();
+  void ApplyPendingFrameSize();
   void DropQueuedMessages();
 
   HWND m_hWnd = nullptr;
@@ -140,6 +141,7 @@ class CWnd : public QWidget {
   std::map<UINT_PTR, int> m_timers;     // our id -> Qt timer id
   std::map<int, UINT_PTR> m_timerIds;   // Qt timer id -> our id
   std::map<int, QWidget*> m_controls;
+  QSize m_pendingFrameSize;  // outer size asked for before the frame was known
 };
 
 // The application's main window (the framework's AfxGetMainWnd): top-level windows

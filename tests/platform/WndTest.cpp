@@ -142,6 +142,22 @@ TEST(WindowMessages, OwnedWindowsAreDestroyedBeforeTheirOwner) {
   EXPECT_FALSE(tool.IsAlive());
 }
 
+TEST(WindowMessages, ChildWindowsInsidePlainContainersAreDestroyedToo) {
+  std::vector<std::string> log;
+  Owned parent(&log, "parent");
+  parent.Create(0, nullptr);
+  struct Child : CWnd {
+    Child(QWidget* p, std::vector<std::string>* log) : CWnd(p), m_log(log) { CreateHandle(); }
+    void OnDestroy() override { m_log->push_back("child"); }
+    std::vector<std::string>* m_log;
+  };
+  auto* box = new QWidget(&parent);
+  auto* child = new Child(box, &log);
+  parent.DestroyWindow();
+  EXPECT_EQ(log, (std::vector<std::string>{"parent", "child"}));
+  EXPECT_FALSE(child->IsAlive());
+}
+
 // A modal dialog that counts its idle notifications and runs a message box from
 // inside its loop.
 class IdleDialog : public CDialog {

@@ -23,14 +23,8 @@ std::string MakeTempDir(const std::string& prefix) {
   return path;
 }
 
-std::string BuildBinDir() {
-  const char* v = std::getenv("LUMIVERA_BIN_DIR");
-  return v ? v : "";
-}
-std::string SourceDir() {
-  const char* v = std::getenv("LUMIVERA_SOURCE_DIR");
-  return v ? v : "";
-}
+std::string BuildBinDir() { return LUMI_BIN_DIR; }
+std::string SourceDir() { return LUMI_SOURCE_DIR; }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

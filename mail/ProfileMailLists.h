@@ -1,0 +1,25 @@
+#pragma once
+// The five entry lists of one profile's check and what happens to the mail store
+// around it: the id lists are loaded before the client runs, and afterwards the
+// retrieved mails are stored and the id lists rewritten, or the files of an
+// unfinished check are removed.
+#include <string>
+
+#include "mail/Pop3EntryList.h"
+
+class CProfileMailLists {
+ public:
+  CPop3EntryList receivedUidls;       // from "uidl.lst"
+  CPop3EntryList receivedMessageIds;  // from "msgid.lst"
+  CPop3EntryList serverUidls;         // filled by the client
+  CPop3EntryList serverMessageIds;    // filled by the client
+  CPop3EntryList retrieved;           // filled by the client
+
+  // Empties the received and retrieved lists and loads the id lists of the folder.
+  void PrepareCheck(const std::string& folder);
+  // After a check that ended with result: for a finished check (3) the retrieved
+  // mails are stored and the id lists saved; when the store fails, what it made is
+  // removed, the id lists stay as they were and 0 is returned. For any other
+  // result the temporary files are removed. 1 otherwise.
+  int FinishCheck(const std::string& folder, int result);
+};

@@ -1,0 +1,140 @@
+// The program's runs, started as real processes from a temporary program folder
+// that shares this test's settings and runtime folders.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include "platform/NamedSemaphore.h"
+#include "platform/Resources.h"
+#include "platform/WindowFind.h"
+#include "platform/Wnd.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using lumitest::FileExists;
+using lumitest::ReadFile;
+using lumitest::WriteFile;
+
+class ProgramFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = lumitest::MakeTempDir("program");
+    for (const char* exe : {"Lumivera2001", "Traymate"}) {
+      QString from = QString::fromStdString(lumitest::BuildBinDir() + "/" + exe);
+      QString to = QString::fromStdString(dir + "/" + exe);
+      ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+    boxLog = dir + "/boxes.log";
+  }
+  void TearDown() override {
+    for (auto& p : procs)
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+  }
+
+  QProcess* Start(const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LUMIVERA_TRACE", "1");
+    env.insert("LUMIVERA_ANIMATION_SCALE", "0");
+    env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(boxLog));
+    p->setProcessEnvironment(env);
+    p->setProgram(QString::fromStdString(dir + "/Lumivera2001"));
+    p->setArguments(args);
+    p->start();
+    EXPECT_TRUE(p->waitForStarted(5000));
+    procs.push_back(std::move(p));
+    return procs.back().get();
+  }
+
+  // Runs to its end; returns its trace.
+  std::string Run(const QStringList& args, int timeoutMs = 15000) {
+    QProcess* p = Start(args);
+    EXPECT_TRUE(p->waitForFinished(timeoutMs)) << "did not end by itself";
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    return p->readAllStandardError().toStdString();
+  }
+
+  static HWND WaitForWindow(const std::string& caption, int timeoutMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+      if (HWND h = FindWindow("#32770", caption)) return h;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return nullptr;
+  }
+
+  std::string dir, boxLog;
+  std::vector<std::unique_ptr<QProcess>> procs;
+};
+
+TEST_F(ProgramFolder, MailAutoEndsByItselfAndMovesThePristineDatabaseOnce) {
+  const std::string pristine("SQLite format 3\0pristine", 24);
+  WriteFile(dir + "/lumivera.org", pristine);
+  std::string trace = Run({"/mail_auto"});
+  EXPECT_NE(trace.find("RunMail(): running"), std::string::npos) << trace;
+  EXPECT_EQ(ReadFile(dir + "/lumivera.mdb"), pristine);
+  EXPECT_FALSE(FileExists(dir + "/lumivera.org"));
+
+  WriteFile(dir + "/lumivera.org", "second pristine");
+  Run({"/mail_auto"});
+  EXPECT_EQ(ReadFile(dir + "/lumivera.mdb"), pristine);
+  EXPECT_EQ(ReadFile(dir + "/lumivera.org"), "second pristine");
+}
+
+TEST_F(ProgramFolder, EveryHostedRunEndsByItself) {
+  for (const char* run : {"/c", "/mail", "/newmail"}) {
+    SCOPED_TRACE(run);
+    std::string trace = Run({run});
+    EXPECT_NE(trace.find("(): running"), std::string::npos) << trace;
+  }
+}
+
+TEST_F(ProgramFolder, CalendarWindowIsFoundAndClosedFromAnotherProcess) {
+  QProcess* cal = Start({});
+  HWND h = WaitForWindow("Lumivera 2001");
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(IsWindow(h));
+  // The first start announces the tray manager (an unattended box is logged).
+  EXPECT_NE(ReadFile(boxLog).find("タスクトレイに Lumivera Manager"), std::string::npos);
+  EXPECT_TRUE(PostMessage(h, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(cal->waitForFinished(10000));
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(FindWindow("#32770", "Lumivera 2001"), nullptr);
+}
+
+TEST_F(ProgramFolder, RunGuardsExcludeTheirOwnKindOnly) {
+  QProcess* cal = Start({});
+  ASSERT_NE(WaitForWindow("Lumivera 2001"), nullptr);
+  // A second calendar ends silently; the settings-only run and a mail run go on.
+  EXPECT_NE(Run({}).find("RunCalendar(): another instance runs"), std::string::npos);
+  EXPECT_NE(Run({"/c"}).find("RunSettingsOnly(): running"), std::string::npos);
+  EXPECT_NE(Run({"/newmail"}).find("RunNewMailList(): running"), std::string::npos);
+
+  // The mail runs and the new-mail list share one guard.
+  {
+    CNamedSemaphore mailGuard(LoadString(2003));
+    ASSERT_TRUE(mailGuard.TryAcquire());
+    EXPECT_NE(Run({"/mail"}).find("RunMail(): another instance runs"), std::string::npos);
+    EXPECT_NE(Run({"/mail_auto"}).find("RunMail(): another instance runs"), std::string::npos);
+    EXPECT_NE(Run({"/newmail"}).find("RunNewMailList(): another instance runs"), std::string::npos);
+  }
+
+  // A killed holder frees its guard at once.
+  ::kill(static_cast<pid_t>(cal->processId()), SIGKILL);
+  cal->waitForFinished(5000);
+  CNamedSemaphore calendarGuard(LoadString(2001));
+  EXPECT_TRUE(calendarGuard.TryAcquire());
+}
+
+}  // namespace

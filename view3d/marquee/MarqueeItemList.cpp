@@ -1,0 +1,3 @@
+#include "view3d/marquee/MarqueeItemList.h"
+
+CMarqueeItemList::~CMarqueeItemList() = default;
