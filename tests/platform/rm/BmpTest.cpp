@@ -12,7 +12,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
   int width, height;  // height < 0: top-down
   int bits;
   bool fileHeader = true;
@@ -31,16 +31,16 @@ void Put32(std::string& s, std::uint32_t v) {
 // A bitmap whose pixel (x, y), counted from the top, comes from `value`
 // (a palette index, or 0x00RRGGBB for 24 and 32 bits).
 template <class F>
-std::string MakeBmp(const BmpSpec& spec, F value) {
-  const int h = spec.height < 0 ? -spec.height : spec.height;
-  const int stride = ((spec.width * spec.bits + 31) / 32) * 4;
+std::string MakeBmp(const BmpLayout& layout, F value) {
+  const int h = layout.height < 0 ? -layout.height : layout.height;
+  const int stride = ((layout.width * layout.bits + 31) / 32) * 4;
   std::string pixels(std::size_t(stride) * h, '\0');
   for (int row = 0; row < h; ++row) {
-    const int y = spec.height < 0 ? row : h - 1 - row;  // stored bottom-up unless top-down
+    const int y = layout.height < 0 ? row : h - 1 - row;  // stored bottom-up unless top-down
     unsigned char* p = reinterpret_cast<unsigned char*>(&pixels[std::size_t(row) * stride]);
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < layout.width; ++x) {
       const std::uint32_t v = value(x, y);
-      switch (spec.bits) {
+      switch (layout.bits) {
         case 1: p[x / 8] |= (v & 1) << (7 - x % 8); break;
         case 4: p[x / 2] |= (v & 15) << (x % 2 ? 0 : 4); break;
         case 8: p[x] = static_cast<unsigned char>(v); break;
@@ -51,20 +51,20 @@ std::string MakeBmp(const BmpSpec& spec, F value) {
   }
   std::string info;
   Put32(info, 40);
-  Put32(info, std::uint32_t(spec.width));
-  Put32(info, std::uint32_t(spec.height));
+  Put32(info, std::uint32_t(layout.width));
+  Put32(info, std::uint32_t(layout.height));
   Put16(info, 1);
-  Put16(info, unsigned(spec.bits));
-  Put32(info, spec.compression);
+  Put16(info, unsigned(layout.bits));
+  Put32(info, layout.compression);
   Put32(info, std::uint32_t(pixels.size()));
   Put32(info, 2835);
   Put32(info, 2835);
-  Put32(info, std::uint32_t(spec.palette.size()));
+  Put32(info, std::uint32_t(layout.palette.size()));
   Put32(info, 0);
-  if (spec.compression == 3)
+  if (layout.compression == 3)
     for (std::uint32_t m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) Put32(info, m);
-  for (std::uint32_t c : spec.palette) Put32(info, c);
-  if (!spec.fileHeader) return info + pixels;
+  for (std::uint32_t c : layout.palette) Put32(info, c);
+  if (!layout.fileHeader) return info + pixels;
   std::string file = "BM";
   Put32(file, std::uint32_t(14 + info.size() + pixels.size()));
   Put32(file, 0);
@@ -80,7 +80,7 @@ TEST(Bmp, DecodesEveryUncompressedDepthTopToBottom) {
   const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
   } cases[] = {
       {"1 bit", {13, 5, 1, true, 0, {0x102030, 0xF0E0D0}}},
       {"4 bits", {7, 3, 4, true, 0, palette}},
@@ -93,25 +93,25 @@ TEST(Bmp, DecodesEveryUncompressedDepthTopToBottom) {
   };
   for (const Case& c : cases) {
     auto value = [&](int x, int y) -> std::uint32_t {
-      if (c.spec.bits == 1) return (x + y) % 2;
-      if (c.spec.bits <= 8) return (x + 2 * y) % palette.size();
+      if (c.layout.bits == 1) return (x + y) % 2;
+      if (c.layout.bits <= 8) return (x + 2 * y) % palette.size();
       return std::uint32_t((x * 40) << 16 | (y * 70) << 8 | (x + y) * 20);
     };
-    const QImage img = Decode(MakeBmp(c.spec, value));
+    const QImage img = Decode(MakeBmp(c.layout, value));
     ASSERT_FALSE(img.isNull()) << c.name;
-    EXPECT_EQ(img.width(), c.spec.width) << c.name;
-    EXPECT_EQ(img.height(), std::abs(c.spec.height)) << c.name;
+    EXPECT_EQ(img.width(), c.layout.width) << c.name;
+    EXPECT_EQ(img.height(), std::abs(c.layout.height)) << c.name;
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) {
         std::uint32_t v = value(x, y);
-        if (c.spec.bits <= 8) v = c.spec.palette[v];
+        if (c.layout.bits <= 8) v = c.layout.palette[v];
         ASSERT_EQ(img.pixel(x, y) & 0xFFFFFF, v) << c.name << " at " << x << "," << y;
       }
   }
 }
 
 TEST(Bmp, RefusesWhatItCannotRead) {
-  const BmpSpec ok{4, 4, 24};
+  const BmpLayout ok{4, 4, 24};
   const std::string good = MakeBmp(ok, [](int, int) { return 0x123456u; });
   struct Case {
     const char* name;
