@@ -1,9 +1,9 @@
 #include "core/ThreeDCheck.h"
 
 #include "core/music/DirectMusicPlayer.h"
+#include "view3d/Direct3DRM.h"
 
-// The 3D view is not part of this build yet: the calendar runs without it.
-bool HasRetainedModeObject() { return true; }
+bool HasRetainedModeObject() { return GetDirect3DRM().GetInterface() != nullptr; }
 
 bool PrepareMusicPlayer() {
   // Each step only after all before it came through.
