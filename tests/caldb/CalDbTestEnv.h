@@ -17,6 +17,7 @@
 
 #include "caldb/CalendarDB.h"
 #include "platform/MessageBox.h"
+#include "tests/support/SemaphoreHolder.h"
 #include "platform/Wnd.h"
 #include "shared/ModulePath.h"
 #include "tests/platform/db/SchemaDatabase.h"
@@ -64,42 +65,10 @@ class ReplyWindow : public CWnd {
   std::function<void(const Reply&)> onReply;
 };
 
-// Another process that holds the database semaphore until it is killed (or the
-// holder object goes).
-class LockHolder {
+// Another process that holds the database semaphore until it is killed.
+class LockHolder : public lumitest::SemaphoreHolder {
  public:
-  LockHolder() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      close(fds[0]);
-      CNamedSemaphore lock(CCalendarDB::kSemaphoreName);
-      char ok = lock.TryAcquire() ? 'y' : 'n';
-      (void)!write(fds[1], &ok, 1);
-      for (;;) pause();
-    }
-    close(fds[1]);
-    char ok = 0;
-    (void)!read(fds[0], &ok, 1);
-    close(fds[0]);
-    m_holds = ok == 'y';
-  }
-  ~LockHolder() { Kill(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  bool Holds() const { return m_holds; }
-  void Kill() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-    m_holds = false;
-  }
-
- private:
-  pid_t m_pid = -1;
-  bool m_holds = false;
+  LockHolder() : SemaphoreHolder(CCalendarDB::kSemaphoreName) {}
 };
 
 inline std::unique_ptr<CalRule> Rule(const std::string& name, int from, int to, BOOL fixedDay, BOOL national,

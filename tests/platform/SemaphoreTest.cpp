@@ -7,34 +7,11 @@
 #include <thread>
 
 #include "platform/NamedSemaphore.h"
+#include "tests/support/SemaphoreHolder.h"
 
 namespace {
 
 const char kName[] = "WUwdbwiew3378::Test $$$### name";
-
-// A child process that takes the semaphore, says so through a pipe and holds it.
-pid_t SpawnHolder(const std::string& name) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    CNamedSemaphore s(name);
-    char ok = s.TryAcquire() ? 'y' : 'n';
-    (void)!write(fds[1], &ok, 1);
-    for (;;) pause();
-  }
-  close(fds[1]);
-  char ok = 0;
-  (void)!read(fds[0], &ok, 1);
-  close(fds[0]);
-  if (ok != 'y') {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  return pid;
-}
 
 TEST(NamedSemaphore, ExcludesAcrossThreadsAndIsReleasedFromAnyThread) {
   CNamedSemaphore a(kName), b(kName);
@@ -58,12 +35,11 @@ TEST(NamedSemaphore, AHeldLockMovesBetweenObjects) {
 }
 
 TEST(NamedSemaphore, AKilledHolderFreesItAtOnce) {
-  pid_t holder = SpawnHolder(kName);
-  ASSERT_GT(holder, 0);
+  lumitest::SemaphoreHolder holder(kName);
+  ASSERT_TRUE(holder.Holds());
   CNamedSemaphore s(kName);
   EXPECT_FALSE(s.TryAcquire());
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  holder.Kill();
   EXPECT_TRUE(s.TryAcquire());
 }
 
