@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("dovecot on 127.0.0.1:%d in %s\n", server->Port(), server->Dir().c_str());
-  server.release();  // keeps running for the tests; the stop step ends it
+  server->KeepRunning();  // for the tests; the stop step ends it
   return 0;
 }

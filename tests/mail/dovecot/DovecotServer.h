@@ -24,6 +24,8 @@ class DovecotServer {
   // Stops the server and removes its folder. A server attached to is left running
   // unless this is called.
   void Stop();
+  // Leaves the server running when this object goes (for a later Attach).
+  void KeepRunning() { m_owned = false; }
 
   int Port() const { return m_port; }
   // The last lines of the server's log, for failure messages.
