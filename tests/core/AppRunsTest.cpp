@@ -43,7 +43,8 @@ class ProgramFolder : public ::testing::Test {
   QProcess* Start(const QStringList& args) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless the run asks for another platform (xcb under xvfb-run).
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("LUMIVERA_CHILD_QPA", "offscreen"));
     env.insert("LUMIVERA_TRACE", "1");
     env.insert("LUMIVERA_ANIMATION_SCALE", "0");
     env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(boxLog));
