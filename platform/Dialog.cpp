@@ -61,6 +61,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 
 int CDialog::DoModal() {
   m_modalResult = -1;
+  m_endRequested = false;
   QEventLoop loop;
   m_loop = &loop;
   m_loopLevel = QThread::currentThread()->loopLevel() + 1;
@@ -77,7 +78,8 @@ int CDialog::DoModal() {
       if (IsAlive() && !isVisible()) show();
     });
   if (HasHandler(WM_KICKIDLE)) StartIdle();
-  if (IsAlive() && m_loop) loop.exec();
+  // A dialog may end itself while it initialises, before the loop runs.
+  if (IsAlive() && !m_endRequested) loop.exec();
   m_loop = nullptr;
   if (m_idleTimer) m_idleTimer->stop();
   if (disabledOwner && owner) owner->setEnabled(true);
@@ -90,6 +92,7 @@ int CDialog::DoModal() {
 
 void CDialog::EndDialog(int result) {
   m_modalResult = result;
+  m_endRequested = true;
   if (m_loop)
     m_loop->exit(result);
   else

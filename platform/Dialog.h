@@ -67,6 +67,7 @@ class CDialog : public CWnd {
   bool m_built = false;
   QEventLoop* m_loop = nullptr;
   int m_modalResult = -1;
+  bool m_endRequested = false;
   int m_loopLevel = 0;
   QTimer* m_idleTimer = nullptr;
   long m_idleCount = 0;

@@ -221,6 +221,18 @@ TEST(ModalLoop, OnlyTheDestroyEndsARun) {
   EXPECT_TRUE(d.stillRunning);
 }
 
+TEST(ModalLoop, ADialogThatEndsWhileItInitialisesReturnsAtOnce) {
+  struct D : CDialog {
+    D() : CDialog(0) {}
+    BOOL OnInitDialog() override {
+      EndDialog(IDABORT);
+      return TRUE;
+    }
+  } d;
+  EXPECT_EQ(d.DoModal(), IDABORT);
+  EXPECT_FALSE(d.IsAlive());
+}
+
 TEST(ModalLoop, CloseBoxSendsCancel) {
   struct D : CDialog {
     D() : CDialog(0) {}
