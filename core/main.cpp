@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  // The process lives as long as its run's modal dialogs; closing a last visible
+  // window (a message box of a quiet mail run) must not end every event loop.
+  QApplication::setQuitOnLastWindowClosed(false);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   theApp.InitInstance(arguments);
   return 0;
