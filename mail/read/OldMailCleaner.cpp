@@ -22,7 +22,7 @@ bool LastWriteTime(const std::string& path, SysTime* out) {
   std::error_code ec;
   const auto t = std::filesystem::last_write_time(std::filesystem::path(fsys::ToFsPath(path)), ec);
   if (ec) return false;
-  *out = std::chrono::clock_cast<std::chrono::system_clock>(t);
+  *out = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
   return true;
 }
 
