@@ -3,10 +3,11 @@ include(GoogleTest)
 # One GoogleTest program per subsystem; each test case runs as its own process,
 # so every case gets fresh settings and runtime folders (see tests/support/TestMain.cpp).
 #   lumi_add_gtest(<name> SOURCES <src>... LIBS <lib>... [RES main|tray] [LABELS ...]
-#                  [FIXTURES <fixture>])
-# FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs.
+#                  [FIXTURES <fixture>] [LOCKS <resource>...])
+# FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs;
+# LOCKS names resources (RESOURCE_LOCK) that no two cases of any program use at once.
 function(lumi_add_gtest name)
-  cmake_parse_arguments(T "" "RES" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
   if(NOT T_RES)
     set(T_RES main)
   endif()
@@ -22,6 +23,9 @@ function(lumi_add_gtest name)
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
+  if(T_LOCKS)
+    list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
+  endif()
   if(props)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
   else()
@@ -29,11 +33,22 @@ function(lumi_add_gtest name)
   endif()
 endfunction()
 
-# Adds each named sub-folder that has a CMakeLists.txt (parts built by other changes).
-macro(lumi_optional_subdirs)
+# Adds the named sub-folders, each of which must have a CMakeLists.txt, and
+# fails when a sub-folder with a CMakeLists.txt is not named: a folder that is
+# deleted or forgotten must break the build, never drop its library or tests.
+function(lumi_subdirs)
   foreach(_d ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
-      add_subdirectory(${_d})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt is missing")
+    endif()
+    add_subdirectory(${_d})
+  endforeach()
+  file(GLOB _lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_l ${_lists})
+    get_filename_component(_d ${_l} DIRECTORY)
+    if(NOT _d IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_d} has a CMakeLists.txt but is not listed")
     endif()
   endforeach()
-endmacro()
+endfunction()

@@ -1,6 +1,7 @@
 // A scheduled mail check of the real program against a real POP3 server: the
-// profile's mailbox lands in its mail folder, the new-mail list shows it, and
-// marking the mails read turns them into saved-mail texts.
+// profile's mailbox lands in its mail folder, also when the program folder's path
+// holds characters that CP932 cannot (/home/josé/); the new-mail list shows it,
+// and marking the mails read turns them into saved-mail texts.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,11 +13,10 @@
 
 #include "core/ProfileNames.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
-
-#include "platform/FileSystem.h"
 #include "shared/ModulePath.h"
 #include "shared/account/AccountList.h"
 #include "tests/mail/dovecot/DovecotServer.h"
@@ -24,7 +24,9 @@
 
 namespace {
 
-TEST(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
+class MailRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
   // The receive dialog speaks to port 110, which only root may serve.
   if (::geteuid() != 0) GTEST_SKIP() << "a POP3 server on port 110 needs root";
   std::string error;
@@ -38,11 +40,11 @@ TEST(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
                                "\x1B$B$3$s$K$A$O\x1B(B\n"};
   for (const std::string& m : mails) server->Deliver(user, m);
 
-  const std::string dir = lumitest::MakeTempDir("program");
+  const std::string dir = lumitest::MakeTempDir(GetParam());  // UTF-8
   for (const char* exe : {"Lumivera2001", "Traymate"})
     ASSERT_TRUE(QFile::copy(QString::fromStdString(lumitest::BuildBinDir() + "/" + exe),
                             QString::fromStdString(dir + "/" + exe)));
-  CModulePath::OverrideForTesting(dir);
+  CModulePath::OverrideForTesting(fsys::FromFsPath(dir));
   std::string folder;
   {
     CAccountList accounts;
@@ -80,24 +82,37 @@ TEST(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
   ASSERT_NE(list, nullptr) << "no new-mail list\n" << server->LogTail();
   EXPECT_EQ(lumitest::ReadFile(dir + "/boxes.log"), "");  // no failure was reported
 
+  // The folder is where the program folder really is, not a look-alike.
+  const std::string fsFolder = fsys::ToFsPath(folder);
+  ASSERT_EQ(fsFolder.rfind(dir + "/mbox/data/usr", 0), 0u) << fsFolder;
   for (int n = 0; n < 3; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "/msg%08d.mdt", n);
-    EXPECT_TRUE(fsys::Exists(folder + name)) << folder + name << "\n" << server->LogTail();
+    EXPECT_TRUE(lumitest::FileExists(fsFolder + name)) << fsFolder + name << "\n" << server->LogTail();
   }
-  EXPECT_FALSE(fsys::Exists(folder + "/msg00000003.mdt"));
-  EXPECT_NE(lumitest::ReadFile(folder + "/newmessage.txt"), "");
+  EXPECT_FALSE(lumitest::FileExists(fsFolder + "/msg00000003.mdt"));
+  // The new-mail index names the stored mails so that they open again.
+  const std::string index = lumitest::ReadFile(fsFolder + "/newmessage.txt");
+  ASSERT_NE(index, "");
+  const std::string first = index.substr(0, index.find("\r\n"));
+  EXPECT_EQ(fsys::ToFsPath(first), fsFolder + "/msg00000000.mdt");
+  EXPECT_TRUE(fsys::Exists(first));
 
   // "既着扱いする": every mail becomes a saved text, and the run ends.
   EXPECT_TRUE(PostMessage(list, WM_COMMAND, IDCANCEL, 0));
   ASSERT_TRUE(run.waitForFinished(30000)) << "the mail run did not end after marking the mails read";
-  EXPECT_FALSE(fsys::Exists(folder + "/newmessage.txt"));
-  EXPECT_FALSE(fsys::Exists(folder + "/msg00000000.mdt"));
-  const std::string japanese = lumitest::ReadFile(fsys::ToFsPath(folder + "/OldMail/" + cp932::FromUtf8("日本語の件名.txt")));
+  EXPECT_FALSE(lumitest::FileExists(fsFolder + "/newmessage.txt"));
+  EXPECT_FALSE(lumitest::FileExists(fsFolder + "/msg00000000.mdt"));
+  const std::string japanese = lumitest::ReadFile(fsFolder + "/OldMail/日本語の件名.txt");
   EXPECT_NE(cp932::ToUtf8(japanese).find("送信元  : 山田太郎 <taro@example.jp>\r\n"), std::string::npos) << japanese;
   EXPECT_NE(cp932::ToUtf8(japanese).find("\r\n\r\nこんにちは\r\n"), std::string::npos);
-  EXPECT_TRUE(fsys::Exists(folder + "/OldMail/one.txt"));
-  EXPECT_TRUE(fsys::Exists(folder + "/OldMail/two.txt"));
+  EXPECT_TRUE(lumitest::FileExists(fsFolder + "/OldMail/one.txt"));
+  EXPECT_TRUE(lumitest::FileExists(fsFolder + "/OldMail/two.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, MailRun, ::testing::Values("program", "jos\xC3\xA9-program"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "Ascii" : "NotInCp932");
+                         });
 
 }  // namespace
