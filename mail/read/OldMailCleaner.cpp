@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "mail/read/SavedMailName.h"
 #include "mail/read/SavedMailText.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using SysTime = std::chrono::system_clock::time_point;
+
+constexpr std::size_t kDeleteBatch = 5000;
 
 bool LastWriteTime(const std::string& path, SysTime* out) {
   std::error_code ec;
@@ -61,6 +64,24 @@ void COldMailCleaner::CleanFolder(const std::string& mailFolder, int days, bool 
       if (!find.IsDirectory()) ++total;
     }
   }
+  // Mails saved as text are deleted once their texts are on disk: one sync of the
+  // file system per folder (or per large batch) instead of a wait for every file.
+  // A crash before they are deleted leaves mails that are converted again, never
+  // a mail whose text was lost.
+  std::vector<std::string> converted;
+  auto deleteConverted = [&] {
+    if (converted.empty()) return;
+    if (fsys::SyncFileSystemOf(oldMail)) {
+      for (const std::string& done : converted) {
+        try {
+          CFile::Remove(done);
+        } catch (const CFileException& e) {
+          ShowFileError(e);
+        }
+      }
+    }
+    converted.clear();
+  };
   CFileFind find;
   int taken = 0;
   for (BOOL more = find.FindFile(pattern); more;) {
@@ -76,7 +97,8 @@ void COldMailCleaner::CleanFolder(const std::string& mailFolder, int days, bool 
     if (!(written + std::chrono::seconds(static_cast<long long>(days) * 86400) < now)) continue;
     try {
       if (saveAsText) {
-        if (SaveMailAsText(oldMail, path)) CFile::Remove(path);
+        if (SaveMailAsText(oldMail, path)) converted.push_back(path);
+        if (converted.size() >= kDeleteBatch) deleteConverted();
       } else {
         CFile::Remove(path);
       }
@@ -84,6 +106,7 @@ void COldMailCleaner::CleanFolder(const std::string& mailFolder, int days, bool 
       ShowFileError(e);
     }
   }
+  deleteConverted();
 }
 
 bool COldMailCleaner::SaveMailAsText(const std::string& oldMailFolder, const std::string& mailPath) {
@@ -104,8 +127,6 @@ bool COldMailCleaner::SaveMailAsText(const std::string& oldMailFolder, const std
   try {
     complete = WriteSavedMailText(in, out, nullptr, &header);
     in.Close();
-    // On disk before the stored mail may be deleted.
-    out.Flush();
     out.Close();
   } catch (const CFileException& e) {
     ShowFileError(e);

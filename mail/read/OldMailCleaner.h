@@ -3,7 +3,7 @@
 // into saved-mail text files in the profile's "OldMail" folder (or deletes them),
 // reporting its progress to a window and handling the thread's waiting messages
 // before every file, so the windows stay responsive. A stored mail is deleted only
-// after its text was written completely.
+// after its text was written completely and is on disk.
 #include <chrono>
 #include <functional>
 #include <string>
