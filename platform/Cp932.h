@@ -26,6 +26,9 @@ std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes);
 // a conversion never fails.
 std::string ToUtf8(std::string_view cp932Text);
 std::string FromUtf8(std::string_view utf8Text);
+// The same, with a character that CP932 lacks (or a malformed sequence) written as
+// the geta mark "〓" (0x81 0xAC), as Japanese mail readers show it.
+std::string FromUtf8WithGeta(std::string_view utf8Text);
 QString ToQString(std::string_view cp932Text);
 std::string FromQString(const QString& text);
 
