@@ -56,6 +56,7 @@ class CMonthGlyphs {
   float GetDetail() const { return m_detail; }
 
   CDigitLinkList& GetPool() { return m_pool; }
+  const CDigitLinkList& GetPool() const { return m_pool; }
   const CSlotList& GetSlots() const { return m_slots; }
   CDirect3DRMProgressiveMesh* GetDigitMesh(int digit) { return m_digits.at(static_cast<std::size_t>(digit)).get(); }
 
