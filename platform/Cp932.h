@@ -41,4 +41,4 @@ std::string ToUpperAscii(std::string_view text);
 
 // A CP932 literal from UTF-8 source text, converted once per call site.
 #define CP932(utf8literal) ([]() -> const std::string& { \
-    static const std::string s = ::cp932::FromUtf8(utf8literal); return s; }())
+    static const std::string cp932_literal_ = ::cp932::FromUtf8(utf8literal); return cp932_literal_; }())
