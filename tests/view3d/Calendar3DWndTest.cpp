@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <ctime>
@@ -496,6 +497,50 @@ TEST_F(Calendar3DWnd, TheRenderedMonthShowsEachDayWhereTheLayoutPutsItInItsColou
   EXPECT_EQ(saturday.counts[static_cast<int>(Hue::Green)], 0);
   EXPECT_EQ(redElsewhere, 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+// What the pick callback heard.
+struct Picks {
+  std::vector<CDirect3DRMMeshBuilder3*> picked;
+  static BOOL Record(CDirect3DRMMeshBuilder3* builder, void* data) {
+    static_cast<Picks*>(data)->picked.push_back(builder);
+    return TRUE;
+  }
+};
+
+TEST_F(Calendar3DWnd, AClickOnADayGlyphNamesThatDay) {
+  constexpr int kW = 320, kH = 240;
+  host = std::make_unique<Host>(kW, kH);
+  ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
+  host->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.IsReady());
+  Picks picks;
+  view.SetPickCallback(&Picks::Record, &picks);
+  view.SetMeshDetail(0.2f);
+  ASSERT_EQ(view.SetYearMonth(2026, 12), 1);
+  Ticks(150);
+  // The units glyph of the 16th (day position 17), the year's first digit, nothing.
+  struct Case {
+    QPoint at;
+    int day;
+  } cases[] = {{SlotOnScreen(35, kW, kH), 16}, {SlotOnScreen(74, kW, kH), 0}, {QPoint(5, 5), -2}};
+  for (const Case& c : cases) {
+    picks.picked.clear();
+    // The glyphs tumble: a few frames give the click a face to hit.
+    for (int attempt = 0; attempt < 20 && picks.picked.empty(); ++attempt) {
+      Ticks(2);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(c.at), view.mapToGlobal(QPointF(c.at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&view, &press);
+    }
+    if (c.day == -2) {
+      EXPECT_TRUE(picks.picked.empty());
+      continue;
+    }
+    ASSERT_FALSE(picks.picked.empty()) << c.day;
+    EXPECT_EQ(view.DayFromPick(picks.picked.front()), c.day);
+  }
 }
 
 }  // namespace
