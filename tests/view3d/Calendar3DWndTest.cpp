@@ -390,14 +390,31 @@ TEST(BackgroundLoader, LoadersWorkOneAtATimeAndAClosedMailboxGetsNothing) {
 
   CBackgroundLoader second;
   second.Start("image00");
+  second.WaitForLoaders();
   second.Start("");
-  second.Start("image07");
   second.WaitForLoaders();
   auto results = second.TakeResults();
-  ASSERT_EQ(results.size(), 3u);
+  ASSERT_EQ(results.size(), 2u) << "in the order delivered";
   EXPECT_NE(results[0], nullptr);
-  EXPECT_EQ(results[1], nullptr);
-  EXPECT_NE(results[2], nullptr);
+  EXPECT_EQ(results[1], nullptr) << "an empty name is no picture";
+
+  // Loaders waiting together may get the semaphore in any order: whatever the
+  // order, what was asked for last is the last result handed over.
+  struct Batch {
+    std::vector<std::string> names;
+    bool lastIsPicture;
+  } batches[] = {{{"image03", "", ""}, false}, {{"", "", "image07"}, true}, {{"image01", "image02", ""}, false}};
+  for (const Batch& b : batches) {
+    ASSERT_TRUE(held.TryAcquire());
+    for (const std::string& name : b.names) second.Start(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // all waiting
+    held.Release();
+    second.WaitForLoaders();
+    results = second.TakeResults();
+    ASSERT_FALSE(results.empty());
+    ASSERT_LE(results.size(), 3u);
+    EXPECT_EQ(results.back() != nullptr, b.lastIsPicture);
+  }
   EXPECT_TRUE(CNamedSemaphore(CBackgroundLoader::kSemaphoreName).TryAcquire()) << "released after each load";
 }
 
