@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/CenterWindow.h"
 #include "platform/Cp932.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -72,6 +73,10 @@ BOOL COldMailDlg::OnInitDialog() {
   if (CTraymateProfileNames().LoadWindowRect(IDD, &r)) {
     MoveWindow(r.left, r.top, r.Width(), r.Height());
   } else {
+    // Its owner, the hidden dialog, lies off the screen: the template's place is
+    // the middle of the work area.
+    winId();
+    CenterInWorkArea(this);
     r = GetWindowRect();
     MoveWindow(r.left, r.top, r.Width(), r.Height() + 1);
   }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -301,6 +303,9 @@ TEST_F(Viewer, ReopensAtTheRectangleItClosedAt) {
   dlg = std::make_unique<COldMailDlg>();
   QTimer::singleShot(0, [&] {
     first = dlg->GetWindowRect();
+    // Without a stored rectangle it opens on the screen, though its owner is off it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(first.left, first.top, first.Width(), first.Height())));
     dlg->MoveWindow(120, 80, 640, 400);
     moved = dlg->GetWindowRect();
     // The controls follow the size, placed from the window's bottom edge in client
