@@ -88,6 +88,8 @@ class Rolls : public ::testing::Test {
     host.show();
     QApplication::processEvents();
     ASSERT_TRUE(view.IsReady());
+    // As the main window does: the view hears where it went.
+    view.SendMessage(WM_MOVE, 0, 0);
   }
   // Walks a roll object into a state through its own transitions (without a
   // device the rolls end as soon as they rise).
