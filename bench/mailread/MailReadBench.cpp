@@ -177,7 +177,7 @@ void BenchConversion(const std::string& root) {
   std::vector<double> clean;
   for (int run = 0; run < 5; ++run) {
     storeAll();
-    fsys::SyncFileSystemOf(folder);
+    fsys::SyncFileSystem(folder);
     COldMailCleaner cleaner(nullptr);
     cleaner.SetClock([] { return std::chrono::system_clock::now() + std::chrono::hours(1); });
     const auto t = Clock::now();

@@ -71,7 +71,7 @@ void COldMailCleaner::CleanFolder(const std::string& mailFolder, int days, bool 
   std::vector<std::string> converted;
   auto deleteConverted = [&] {
     if (converted.empty()) return;
-    if (fsys::SyncFileSystemOf(oldMail)) {
+    if (fsys::SyncFileSystem(oldMail)) {
       for (const std::string& done : converted) {
         try {
           CFile::Remove(done);
