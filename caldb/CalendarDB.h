@@ -19,6 +19,7 @@
 #include "caldb/CalRule.h"
 #include "caldb/DbRequests.h"
 #include "caldb/DbWorkers.h"
+#include "caldb/SearchHitList.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/WinTypes.h"
 #include "view3d/marquee/MarqueeItemList.h"
@@ -50,6 +51,31 @@ class CCalendarDB {
   BOOL GetRule(int ruleId, CalRule& rule);
   // Replaces the row's columns of the record's form; a missing row is an error.
   BOOL UpdateRule(std::unique_ptr<CalRule> rule, int ruleId);
+
+  // Memo requests, each answered by a posted message with its record and 1, or 0
+  // and 0 on failure (a missing memo is a failure). FALSE: the database is busy
+  // (or no worker could be started); nothing happens and no reply follows.
+  // Texts are CP932 with CR LF line breaks, as the editor gives them.
+  // UM_MEMO_ADDED: the record carries the new memo's id and the caller's text.
+  BOOL AddMemo(HWND hWnd, int year, int month, int day, const std::string& text);
+  // UM_DAYMEMOS_READY: the date's memo ids in ascending order and the text of the
+  // wanted memo (a negative id: the first; empty when it is not among them).
+  BOOL GetDayMemoList(HWND hWnd, int year, int month, int day, int wantedMemoId);
+  BOOL GetMemo(HWND hWnd, int memoId);                    // UM_MEMO_READY
+  BOOL DeleteMemo(HWND hWnd, int memoId, int nextMemoId);  // UM_MEMO_DELETED; next id carried through
+  BOOL UpdateMemo(HWND hWnd, int memoId, const std::string& text);  // UM_MEMO_UPDATED
+  // The stored text with its line breaks back (the workers' decoder).
+  static std::string DecodeMemo(const std::string& stored);
+
+  // List queries, answered with UM_MEMOLIST_READY: a CSearchHitList in wParam and
+  // 1 (an empty list is a success), or 0 and 0. They wait for the database and
+  // are never refused. The keyword filters the memos' one-line texts; "*" lists
+  // every memo.
+  // The memos of a month: the latest day first, within a day the latest memo first.
+  BOOL GetMonthMemoList(HWND hWnd, int year, int month, const std::string& keyword);
+  // The memos of the years yearFrom..yearTo (none when yearFrom > yearTo), by
+  // date and memo id, oldest first when ascending is set, else newest first.
+  BOOL SearchMemo(HWND hWnd, int yearFrom, int yearTo, const std::string& keyword, BOOL ascending);
 
   // The named days of a month, answered with UM_MARQUEE_READY: the
   // CMarqueeItemList in wParam and 1, or 0 and 0 on failure. TRUE when a worker
@@ -88,6 +114,14 @@ class CCalendarDB {
  private:
   // The query of the named-day worker: the month's rules into the list.
   static void Thread_GetAnivDayList(AnivDayRequest& request, CMarqueeItemList& list);
+  // The memo workers: false for a missing memo; engine errors throw.
+  static bool Thread_AddMemo(AddMemoRequest& request);
+  static bool Thread_GetDayMemoList(DayMemoRequest& request);
+  static bool Thread_GetMemo(GetMemoRequest& request);
+  static bool Thread_DeleteMemo(DeleteMemoRequest& request);
+  static bool Thread_UpdateMemo(UpdateMemoRequest& request);
+  // The query of the list worker: the memos of the request that match its keyword.
+  static void Thread_GetMemoList(MemoListRequest& request, CSearchHitList& list);
 
   template <class Request>
   static void RunMemoWorker(Request* request, UINT replyMsg, const MemoWork<Request>& work,
