@@ -1,5 +1,7 @@
 #include "settings/ControlPanel.h"
 
+#include <algorithm>
+
 #include <QPushButton>
 #include <QTabBar>
 
@@ -36,7 +38,9 @@ void CControlPanel::BuildDialog() {
   }
   // The pages are laid out in dialog units of the dialog font; the tab control
   // takes the largest of them plus its frame.
-  m_tabs->setGeometry(DluX(4), DluY(4), DluX(kPageWidth) + 8, DluY(kPageHeight) + m_tabs->tabBar()->sizeHint().height() + 8);
+  // Wide enough for every tab.
+  const int width = std::max(DluX(kPageWidth) + 8, m_tabs->tabBar()->sizeHint().width() + 4);
+  m_tabs->setGeometry(DluX(4), DluY(4), width, DluY(kPageHeight) + m_tabs->tabBar()->sizeHint().height() + 8);
   resize(m_tabs->geometry().right() + 1 + DluX(4), m_tabs->geometry().bottom() + 1 + DluY(4));
   connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
 }

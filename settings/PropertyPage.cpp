@@ -31,6 +31,10 @@ void CPropertyPage::EnsureCreated() {
   if (m_created) return;
   m_created = true;
   BuildPage();
+  // Controls made while the sheet is already on the screen start hidden; the
+  // template's controls are visible unless a page hides them.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
   CreateHandle();
   OnInitDialog();
 }

@@ -38,6 +38,17 @@ TEST_F(Sheet, NinePagesInTabOrderAndOnlyTheShownOneIsBuilt) {
   EXPECT_GT(close->geometry().top(), s.GetTabControl()->geometry().bottom());
 }
 
+TEST_F(Sheet, APageFirstShownWhileTheSheetIsOnTheScreenShowsItsControls) {
+  CControlPanel& s = Open();
+  s.show();
+  ShowTab(1);
+  EXPECT_TRUE(s.GetPage(1)->GetDlgItem(CColorPage::IDC_SATURDAY)->isVisible());
+  ShowTab(3);
+  EXPECT_TRUE(s.GetPage(3)->GetDlgItem(CEmailPage::IDC_PROFILES)->isVisible());
+  // What a page hides at its start stays hidden.
+  EXPECT_FALSE(s.GetPage(3)->GetDlgItem(CEmailPage::IDC_TIMES)->isVisible());
+}
+
 TEST_F(Sheet, NoButtonOfAnyPageIsADefaultButton) {
   CControlPanel& s = Open();
   for (int i = 0; i < CControlPanel::kPageCount; ++i) {
