@@ -29,11 +29,22 @@ function(lumi_add_gtest name)
   endif()
 endfunction()
 
-# Adds each named sub-folder that has a CMakeLists.txt (parts built by other changes).
-macro(lumi_optional_subdirs)
+# Adds the named sub-folders, each of which must have a CMakeLists.txt, and
+# fails when a sub-folder with a CMakeLists.txt is not named: a folder that is
+# deleted or forgotten must break the build, never drop its library or tests.
+function(lumi_subdirs)
   foreach(_d ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
-      add_subdirectory(${_d})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt is missing")
+    endif()
+    add_subdirectory(${_d})
+  endforeach()
+  file(GLOB _lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_l ${_lists})
+    get_filename_component(_d ${_l} DIRECTORY)
+    if(NOT _d IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_d} has a CMakeLists.txt but is not listed")
     endif()
   endforeach()
-endmacro()
+endfunction()

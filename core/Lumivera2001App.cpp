@@ -10,6 +10,7 @@
 #include "core/Lumivera2001Dlg.h"
 #include "core/ProfileNames.h"
 #include "core/RunMode.h"
+#include "core/RuntimeDirNotice.h"
 #include "core/ThreeDCheck.h"
 #include "platform/Cp932.h"
 #include "platform/File.h"
@@ -88,6 +89,12 @@ BOOL CLumivera2001App::InitInstance(const std::vector<std::string>& arguments) {
   PurgeOldTempFiles(folder, 1);
   // 7. The shipped pristine database becomes the working one, once.
   MoveShippedDatabase(folder);
+  // The runs' guards and windows live in the runtime folder: one that cannot be
+  // used must be told, not taken for another instance holding the guard.
+  if (!RuntimeDirUsableOrReport()) {
+    m_exitCode = 1;
+    return FALSE;
+  }
   // 8. The run.
   switch (RunModeOf(JoinCommandLine(arguments))) {
     case RunMode::SettingsOnly:

@@ -32,8 +32,12 @@ class CLumivera2001App {
   void MoveShippedDatabase(const std::string& folder);
   void FirstStartNotice();
 
+  // The process's exit status: non-zero when the start-up had to refuse the run.
+  int ExitCode() const { return m_exitCode; }
+
  private:
   std::vector<std::string> m_arguments;
+  int m_exitCode = 0;
 };
 
 extern CLumivera2001App theApp;

@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   theApp.InitInstance(arguments);
-  return 0;
+  return theApp.ExitCode();
 }

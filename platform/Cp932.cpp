@@ -65,6 +65,10 @@ Converter& FromUtf8Converter() {
   thread_local Converter c("CP932", "UTF-8", "?");
   return c;
 }
+Converter& FromUtf8GetaConverter() {
+  thread_local Converter c("CP932", "UTF-8", "\x81\xAC");
+  return c;
+}
 
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
@@ -93,6 +97,11 @@ std::string ToUtf8(std::string_view s) {
 std::string FromUtf8(std::string_view s) {
   if (IsAscii(s)) return std::string(s);
   return FromUtf8Converter().Convert(s, false);
+}
+
+std::string FromUtf8WithGeta(std::string_view s) {
+  if (IsAscii(s)) return std::string(s);
+  return FromUtf8GetaConverter().Convert(s, false);
 }
 
 QString ToQString(std::string_view s) {

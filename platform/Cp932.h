@@ -26,6 +26,9 @@ std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes);
 // a conversion never fails.
 std::string ToUtf8(std::string_view cp932Text);
 std::string FromUtf8(std::string_view utf8Text);
+// The same, with a character that CP932 lacks (or a malformed sequence) written as
+// the geta mark "〓" (0x81 0xAC), as Japanese mail readers show it.
+std::string FromUtf8WithGeta(std::string_view utf8Text);
 QString ToQString(std::string_view cp932Text);
 std::string FromQString(const QString& text);
 
@@ -38,4 +41,4 @@ std::string ToUpperAscii(std::string_view text);
 
 // A CP932 literal from UTF-8 source text, converted once per call site.
 #define CP932(utf8literal) ([]() -> const std::string& { \
-    static const std::string s = ::cp932::FromUtf8(utf8literal); return s; }())
+    static const std::string cp932_literal_ = ::cp932::FromUtf8(utf8literal); return cp932_literal_; }())

@@ -25,8 +25,8 @@ const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEve
 // wParam, or freed with the event when the message is never handled.
 class MessageEvent : public QEvent {
  public:
-  MessageEvent(UINT msg, WPARAM w, LPARAM l, void* payload, wnd_detail::PayloadDeleter del)
-      : QEvent(kMessageEvent), msg(msg), wParam(w), lParam(l), payload(payload), deleter(del) {}
+  MessageEvent(UINT m, WPARAM w, LPARAM l, void* owned, wnd_detail::PayloadDeleter del)
+      : QEvent(kMessageEvent), msg(m), wParam(w), lParam(l), payload(owned), deleter(del) {}
   ~MessageEvent() override {
     if (payload && deleter) deleter(payload);
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,9 +42,10 @@ class ProgramFolder : public ::testing::Test {
       }
   }
 
-  QProcess* Start(const QStringList& args) {
+  QProcess* Start(const QStringList& args, const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : extraEnv) env.insert(name, value);
     // Offscreen unless the run asks for another platform (xcb under xvfb-run).
     env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("LUMIVERA_CHILD_QPA", "offscreen"));
     env.insert("LUMIVERA_TRACE", "1");
@@ -136,6 +139,57 @@ TEST_F(ProgramFolder, RunGuardsExcludeTheirOwnKindOnly) {
   cal->waitForFinished(5000);
   CNamedSemaphore calendarGuard(LoadString(2001));
   EXPECT_TRUE(calendarGuard.TryAcquire());
+}
+
+// A runtime folder that cannot be used stops every run with a message naming it,
+// and never passes for another instance holding the run's guard.
+TEST_F(ProgramFolder, RefusedRuntimeFolderIsReportedByEveryRun) {
+  struct Case {
+    const char* name;
+    const char* reason;  // a part of the message
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {"open-to-others", "他のユーザーにも開かれています (権限 0755)", false},
+      {"cannot-make", "このフォルダーを作れません", false},
+      {"not-a-folder", "フォルダーではありません", false},
+      {"other-owner", "別のユーザー (uid 4242) のもの", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
+    std::string runtime = lumitest::MakeTempDir(c.name);
+    const std::string folder = runtime + "/lumivera2001";
+    if (std::string(c.name) == "open-to-others") {
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    } else if (std::string(c.name) == "cannot-make") {
+      runtime += "/missing/parent";
+    } else if (std::string(c.name) == "not-a-folder") {
+      WriteFile(folder, "");
+    } else {
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+    }
+    for (const char* run : {"", "/c", "/mail", "/mail_auto", "/newmail"}) {
+      SCOPED_TRACE(run);
+      ::unlink(boxLog.c_str());
+      QProcess* p = Start(*run ? QStringList{run} : QStringList{},
+                          {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime)}});
+      ASSERT_TRUE(p->waitForFinished(15000));
+      EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(p->exitCode(), 1);
+      const std::string err = p->readAllStandardError().toStdString();
+      const std::string box = ReadFile(boxLog);
+      for (const std::string& shown : {err, box}) {
+        EXPECT_NE(shown.find("実行時フォルダー「" + runtime + "/lumivera2001」を使えない"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+      }
+      EXPECT_EQ(err.find("another instance"), std::string::npos) << err;
+      EXPECT_EQ(err.find("(): running"), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace

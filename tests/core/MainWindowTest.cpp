@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"FixedStepOfZeroCountsAsOne", 0, 0, {100, 200, 300}, {1, 1}},
         FrameCase{"NegativeFixedStepCountsAsOne", 0, -5, {100, 200}, {1}},
         FrameCase{"FirstPassAtTickZero", 1, 7, {0, 40}, {40}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindow, FixedStepIsReadOnceAndAgainAfterTheSettingsAskForARebuild) {
   TheProfileNames().SetRenderRealtime(0);
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"NoEndingMusic", 0, true, {}, false},
                       ExitCase{"EndingMusicPlaysOnce", 178, true, {"resource 178 0", "play"}, true},
                       ExitCase{"PlayFails", 177, false, {"resource 177 0", "play"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindow, EnterTwiceRestartsTheEndingMusicAndTheCloseWaitsForTheRestartedPiece) {
   TheProfileNames().SetEndingMusic(177);
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartMusicCase{"BuiltInPieceOnce", 186, 0, {"resource 186 0", "play"}},
                       StartMusicCase{"ExternalFile", 141, 1, {"file /music/own.mid 1", "play"}},
                       StartMusicCase{"None", 0, 1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindow, PolygonDetailTable) {
   CLumivera2001Dlg w;

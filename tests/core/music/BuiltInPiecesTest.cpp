@@ -71,6 +71,6 @@ TEST_P(BuiltInPiece, IsABandWithDrums) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, BuiltInPiece, ::testing::Values(177u, 178u, 179u, 182u, 183u, 184u, 186u),
-                         [](const auto& info) { return std::to_string(info.param); });
+                         [](const auto& p) { return std::to_string(p.param); });
 
 }  // namespace
