@@ -3,10 +3,11 @@ include(GoogleTest)
 # One GoogleTest program per subsystem; each test case runs as its own process,
 # so every case gets fresh settings and runtime folders (see tests/support/TestMain.cpp).
 #   lumi_add_gtest(<name> SOURCES <src>... LIBS <lib>... [RES main|tray] [LABELS ...]
-#                  [FIXTURES <fixture>])
-# FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs.
+#                  [FIXTURES <fixture>] [LOCKS <resource>...])
+# FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs;
+# LOCKS names resources (RESOURCE_LOCK) that no two cases of any program use at once.
 function(lumi_add_gtest name)
-  cmake_parse_arguments(T "" "RES" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
   if(NOT T_RES)
     set(T_RES main)
   endif()
@@ -21,6 +22,9 @@ function(lumi_add_gtest name)
   endif()
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  if(T_LOCKS)
+    list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
   endif()
   if(props)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})

@@ -15,9 +15,6 @@
 
 namespace fsys {
 
-std::string ToFsPath(std::string_view p) { return cp932::ToUtf8(p); }
-std::string FromFsPath(std::string_view p) { return cp932::FromUtf8(p); }
-
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(ToFsPath(path).c_str(), &st) == 0;
@@ -111,12 +108,12 @@ int CFileFind::FindFile(const std::string& pattern) {
   Close();
   std::size_t slash = pattern.rfind('/');
   m_dir = slash == std::string::npos ? std::string(".") : pattern.substr(0, slash);
-  std::string mask = cp932::ToUtf8(slash == std::string::npos ? pattern : pattern.substr(slash + 1));
+  std::string mask = fsys::ToFsPath(slash == std::string::npos ? pattern : pattern.substr(slash + 1));
   DIR* d = ::opendir(fsys::ToFsPath(m_dir.empty() ? "/" : m_dir).c_str());
   if (!d) return 0;
   while (dirent* e = ::readdir(d)) {
     if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0)
-      m_names.push_back(cp932::FromUtf8(e->d_name));
+      m_names.push_back(fsys::FromFsPath(e->d_name));
   }
   ::closedir(d);
   std::sort(m_names.begin(), m_names.end());

@@ -1,16 +1,15 @@
 #pragma once
 // Files and folders. Paths at this interface are CP932 (the system's text); the file
-// system is UTF-8. Separators are "/".
+// system is UTF-8 (see FsPath.h for the names CP932 cannot hold). Separators are "/".
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace fsys {
+#include "platform/FsPath.h"
 
-std::string ToFsPath(std::string_view cp932Path);    // to UTF-8
-std::string FromFsPath(std::string_view utf8Path);   // to CP932
+namespace fsys {
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -3,14 +3,20 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "platform/Cp932.h"
+#include "platform/FsPath.h"
+
+namespace {
+// Programs and arguments may be paths: they reach the system exactly as the file
+// system names them.
+QString ToProcessText(const std::string& cp932Text) { return QString::fromStdString(fsys::ToFsPath(cp932Text)); }
+}  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
   QStringList args;
-  for (const std::string& a : arguments) args << cp932::ToQString(a);
-  return QProcess::startDetached(cp932::ToQString(program), args);
+  for (const std::string& a : arguments) args << ToProcessText(a);
+  return QProcess::startDetached(ToProcessText(program), args);
 }
 
 bool ShellOpen(const std::string& target) {
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {cp932::ToQString(target)});
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {ToProcessText(target)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program folder: where the running executable lies. The system's own files
-// are found relative to it.
+// are found relative to it. The paths are CP932 text that names the folder exactly,
+// also where CP932 cannot hold its characters (see platform/FsPath.h).
 #include <string>
 
 class CModulePath {

@@ -1,3 +1,23 @@
-// The tray manager. Not built yet: it starts and ends at once, so that the
-// calendar's first start (which launches it) works.
-int main() { return 0; }
+// The tray manager: an icon in the notification area that starts the main program
+// and runs the automatic mail-check schedule.
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tray/TraymateApp.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "Traymate needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "To run it without one, set QT_QPA_PLATFORM=offscreen.\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  // Message boxes and the viewer are the only windows ever seen; closing them must
+  // not end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  theApp.InitInstance();
+  return 0;
+}

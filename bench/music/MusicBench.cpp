@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/music/DirectMusicPlayer.h"
-#include "core/music/OfflineMusicOutput.h"
+#include "platform/music/OfflineMusicOutput.h"
 
 int main() {
   using Clock = std::chrono::steady_clock;

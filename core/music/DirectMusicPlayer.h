@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/music/MusicOutput.h"
-#include "core/music/SoundFontPaths.h"
-#include "core/music/SynthSession.h"
+#include "platform/music/MusicOutput.h"
+#include "platform/music/SoundFontPaths.h"
+#include "platform/music/SynthSession.h"
 #include "platform/WinTypes.h"
 
 class CDirectMusicPlayer {

@@ -1,12 +1,24 @@
 #include "platform/rm/Device.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/rm/GlContext.h"
 
 namespace rm {
+namespace {
+
+bool PartialRedrawByDefault() {
+  const char* full = std::getenv("LUMI_FULL_REDRAW");
+  return !full || !*full || std::strcmp(full, "0") == 0;
+}
+
+}  // namespace
 
 Device::Device(GlContext* context, std::string name, Ptr<Surface> surface)
     : m_context(context), m_name(std::move(name)), m_surface(std::move(surface)),
-      m_target(std::make_unique<RenderTarget>()), m_times(std::make_unique<FrameTimes>()) {}
+      m_target(std::make_unique<RenderTarget>()), m_times(std::make_unique<FrameTimes>()),
+      m_partialRedraw(PartialRedrawByDefault()) {}
 
 Device::~Device() {
   m_context->DestroyTarget(*m_target);
@@ -27,10 +39,12 @@ HRESULT Device::SetQuality(DWORD quality) {
 }
 
 HRESULT Device::Update() {
-  return m_context->Execute(*m_target, m_surface->Image(), m_times.get()) ? kOk : kDeviceFailed;
+  return m_context->Execute(*m_target, m_surface->Image(), m_times.get(), m_partialRedraw) ? kOk : kDeviceFailed;
 }
 
 double Device::LastDrawMs() const { return m_times->draw; }
 double Device::LastReadMs() const { return m_times->read; }
+bool Device::LastUpdateFull() const { return m_times->full; }
+long long Device::LastRedrawnPixels() const { return m_times->pixels; }
 
 }  // namespace rm

@@ -29,6 +29,14 @@ class Device : public Object {
   // What the last update cost: drawing and reading back, in milliseconds.
   double LastDrawMs() const;
   double LastReadMs() const;
+  // An update draws again only what changed since the last one, with the
+  // same pixels as drawing everything. Off, every update draws everything;
+  // LUMI_FULL_REDRAW=1 in the environment makes that the standard.
+  void SetPartialRedraw(bool on) { m_partialRedraw = on; }
+  bool GetPartialRedraw() const { return m_partialRedraw; }
+  // How the last update drew: everything, or this many pixels (0: nothing).
+  bool LastUpdateFull() const;
+  long long LastRedrawnPixels() const;
   const std::string& GetName() const { return m_name; }
   Surface* GetSurface() const { return m_surface.Get(); }
 
@@ -47,6 +55,7 @@ class Device : public Object {
   std::unique_ptr<RenderTarget> m_target;
   std::unique_ptr<FrameTimes> m_times;
   DWORD m_quality = kShadeFlat | kLightOn | kFillSolid;
+  bool m_partialRedraw;
 };
 
 }  // namespace rm

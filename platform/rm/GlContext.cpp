@@ -33,7 +33,7 @@ std::uint32_t PackColor(const Color& c) {
 }
 
 GlLights Lights(const std::vector<SceneLight>& lights) {
-  GlLights out;
+  GlLights out{};
   for (const SceneLight& l : lights) {
     const Color c = l.light->GetColor();
     if (l.light->GetType() == LightType::Ambient) {
@@ -159,6 +159,7 @@ void GlContext::DestroyTarget(RenderTarget& target) {
   for (auto& w : m_workers) w->DestroyTarget(target.id);
   for (auto& w : m_workers) w->Wait();
   m_recorded.erase(target.id);
+  m_kept.erase(target.id);
   target = RenderTarget{};
 }
 
@@ -193,7 +194,11 @@ void GlContext::RecordClear(const RenderTarget& target, int x, int y, int width,
   c.clearTarget = clearTarget;
   c.clearDepth = clearDepth && target.depth;
   c.background = background;
-  if (clearTarget && image && !image->Image().isNull()) c.backgroundTexture = ScaledBackgroundFor(*image, width, height);
+  if (clearTarget && image && !image->Image().isNull()) {
+    c.backgroundTexture = ScaledBackgroundFor(*image, width, height);
+    c.backgroundId = image->Id();
+    c.backgroundImage = image->Image().cacheKey();
+  }
   m_recorded[target.id].push_back(std::move(c));
 }
 
@@ -269,6 +274,7 @@ const GlContext::MeshBuffers& GlContext::BuffersFor(std::uint64_t id, const Draw
     glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexScratch.size() * sizeof(float)), m_vertexScratch.data(),
                  GL_STATIC_DRAW);
+    b.bounds = g.Bounds();
   }
   if (expanded && !b.uniformColor) {
     if (!b.colors) glGenBuffers(1, &b.colors);
@@ -302,6 +308,7 @@ void GlContext::RecordScene(const RenderTarget& target, int x, int y, int width,
   c.quality = quality;
   c.lights = Lights(lights);
   const bool flat = (quality & kShadeMask) == kShadeFlat;
+  const PixelRect viewport{x, y, x + width, y + height};
   DrawSnapshot snap;
   c.items.reserve(visuals.size());
   for (const SceneVisual& v : visuals) {
@@ -309,6 +316,9 @@ void GlContext::RecordScene(const RenderTarget& target, int x, int y, int width,
     const MeshBuffers& b = BuffersFor(v.visual->Id(), snap, flat);
     GlDrawItem item;
     item.visualId = v.visual->Id();
+    item.frameId = v.frame->Id();
+    item.geometryVersion = snap.geometryVersion;
+    item.colorVersion = snap.colorVersion;
     item.vertices = b.vertices;
     item.colors = b.colors;
     item.expanded = b.expanded;
@@ -318,12 +328,13 @@ void GlContext::RecordScene(const RenderTarget& target, int x, int y, int width,
     ToColumnMajor(v.world, item.model);
     for (int col = 0; col < 3; ++col)
       for (int r = 0; r < 3; ++r) item.normal[col * 3 + r] = float(v.world.r(r, col));
+    item.bounds = ScreenBounds(c.viewProjection, item.model, b.bounds, viewport);
     c.items.push_back(std::move(item));
   }
   m_recorded[target.id].push_back(std::move(c));
 }
 
-bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* times) {
+bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse) {
   if (!MakeCurrent() || image.width() != target.width || image.height() != target.height ||
       image.format() != QImage::Format_RGB32 || image.bytesPerLine() != target.width * 4)
     return false;
@@ -334,17 +345,39 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
     m_uploaded = false;
   }
   static const std::vector<GlCommand> kNothing;
+  static const std::vector<PixelRect> kNowhere;
   auto recorded = m_recorded.find(target.id);
   const std::vector<GlCommand>& commands = recorded == m_recorded.end() ? kNothing : recorded->second;
-  GlWorker::Frame frame{target.id, &commands, image.bits(), static_cast<int>(image.bytesPerLine()), &m_freed};
-  for (auto& w : m_workers) w->Draw(frame);
+  Kept& kept = m_kept[target.id];
+  const RedrawPlan plan = kept.changes.Plan(target.width, target.height, target.depth, commands, reuse);
+  // Pixels of the image that someone else drew on are read again.
+  const bool imageTouched = !reuse || image.cacheKey() != kept.imageKey;
   FrameTimes t;
+  t.full = plan.kind == RedrawPlan::Kind::Full;
+  t.pixels = plan.pixels;
+  if (plan.kind == RedrawPlan::Kind::Unchanged && !imageTouched) {
+    if (times) *times = t;
+    if (recorded != m_recorded.end()) recorded->second.clear();
+    return true;
+  }
+  GlWorker::Frame frame;
+  frame.target = target.id;
+  frame.commands = &commands;
+  frame.pixels = image.bits();
+  frame.bytesPerLine = static_cast<int>(image.bytesPerLine());
+  frame.freed = &m_freed;
+  frame.areas = plan.kind == RedrawPlan::Kind::Full      ? nullptr
+                : plan.kind == RedrawPlan::Kind::Partial ? &plan.areas
+                                                         : &kNowhere;
+  frame.readAll = imageTouched || plan.kind == RedrawPlan::Kind::Full;
+  for (auto& w : m_workers) w->Draw(frame);
   for (auto& w : m_workers) {
     w->Wait();
     t.draw = std::max(t.draw, w->DrawMs());
     t.read = std::max(t.read, w->ReadMs());
   }
   if (times) *times = t;
+  kept.imageKey = image.cacheKey();
   m_freed.clear();
   if (recorded != m_recorded.end()) recorded->second.clear();
   return true;

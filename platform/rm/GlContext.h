@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rm/ChangeTracker.h"
 #include "platform/rm/GlFrame.h"
 #include "platform/rm/Lifetime.h"
 #include "platform/rm/SceneWalk.h"
@@ -39,10 +40,13 @@ struct CameraSetup {
   Vec3 eye;                  // world position of the camera
 };
 
-// What the last update of a target cost, in milliseconds (the slowest stripe).
+// What the last update of a target cost, in milliseconds (the slowest stripe),
+// and how much of it was drawn.
 struct FrameTimes {
   double draw = 0;
   double read = 0;
+  bool full = true;      // everything was drawn
+  long long pixels = 0;  // drawn again: all of them, a part, or none
 };
 
 class GlContext : public lifetime::Listener {
@@ -68,8 +72,10 @@ class GlContext : public lifetime::Listener {
                    const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
                    const CameraSetup& camera, DWORD quality);
   // Draws what was recorded for the target and reads it into an RGB32 image of
-  // the target's size.
-  bool Execute(const RenderTarget& target, QImage& image, FrameTimes* times);
+  // the target's size. With `reuse`, what did not change since the last
+  // execution is kept from it: on the GPU and, unless someone else wrote on
+  // the image since, in the image.
+  bool Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse);
 
   void ObjectDestroyed(std::uint64_t id) override;
 
@@ -80,6 +86,7 @@ class GlContext : public lifetime::Listener {
     bool expanded = false;
     bool uniformColor = true;
     Color color;
+    Box bounds;
   };
   struct ScaledBackground {
     GLuint texture = 0;
@@ -104,6 +111,11 @@ class GlContext : public lifetime::Listener {
   std::unordered_map<std::uint64_t, MeshBuffers> m_meshes;
   std::unordered_map<std::uint64_t, ScaledBackground> m_backgrounds;
   std::unordered_map<int, std::vector<GlCommand>> m_recorded;
+  struct Kept {
+    ChangeTracker changes;
+    std::int64_t imageKey = 0;  // of the image as the last execution left it
+  };
+  std::unordered_map<int, Kept> m_kept;
   std::vector<std::uint64_t> m_freed;  // visuals whose buffers went, for the workers
   std::mutex m_deadMutex;
   std::vector<std::uint64_t> m_dead;

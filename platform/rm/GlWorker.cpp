@@ -226,7 +226,8 @@ GLuint GlWorker::ArraysFor(const GlDrawItem& item) {
   return a.vao;
 }
 
-std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, int top, int bottom) {
+std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, const PixelRect& clip) {
+  if (!item.bounds.Intersects(clip)) return 0;
   const MeshGeometry& g = *item.geometry;
   float mvp[16];
   Multiply(c.viewProjection, item.model, mvp);
@@ -246,7 +247,7 @@ std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, int top, 
     }
   }
   const std::size_t before = m_indices.size();
-  const float left = float(c.x), right = float(c.x + c.width);
+  const float left = float(clip.left), right = float(clip.right), top = float(clip.top), bottom = float(clip.bottom);
   for (std::size_t f = 0, faces = g.FaceCount(); f < faces; ++f) {
     const std::uint32_t* idx = &g.indices[f * 3];
     const float* a = &m_window[idx[0] * 3];
@@ -255,7 +256,7 @@ std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, int top, 
     if (a[2] > 1e-6f && b[2] > 1e-6f && d[2] > 1e-6f) {
       // Counter-clockwise in window co-ordinates is front-facing, as GL decides.
       if ((b[0] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (b[1] - a[1]) <= 0) continue;
-      if (std::max({a[1], b[1], d[1]}) < float(top) - 1 || std::min({a[1], b[1], d[1]}) > float(bottom) + 1) continue;
+      if (std::max({a[1], b[1], d[1]}) < top - 1 || std::min({a[1], b[1], d[1]}) > bottom + 1) continue;
       if (std::max({a[0], b[0], d[0]}) < left - 1 || std::min({a[0], b[0], d[0]}) > right + 1) continue;
     }
     if (item.expanded) {
@@ -268,13 +269,13 @@ std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, int top, 
   return m_indices.size() - before;
 }
 
-void GlWorker::DrawScene(const GlCommand& c, const Stripe&, int top, int bottom) {
+void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip) {
   const Program& p = (c.quality & kShadeMask) == kShadeFlat ? m_flat : m_smooth;
   m_indices.clear();
   std::vector<std::pair<std::size_t, std::size_t>> ranges(c.items.size());
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     const std::size_t start = m_indices.size();
-    ranges[i] = {start, Cull(c, c.items[i], top, bottom)};
+    ranges[i] = {start, Cull(c, c.items[i], clip)};
   }
   if (m_indices.empty()) return;
   glUseProgram(p.id);
@@ -321,6 +322,38 @@ void GlWorker::DrawScene(const GlCommand& c, const Stripe&, int top, int bottom)
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
+void GlWorker::DrawArea(const Frame& frame, const Stripe& s, const PixelRect& area, Pass pass) {
+  for (const GlCommand& c : *frame.commands) {
+    const bool copies = c.clear && c.backgroundTexture;
+    if ((pass == Pass::Copies && !copies) || (pass == Pass::Draws && copies && !c.clearDepth)) continue;
+    const PixelRect r = area.Intersected({c.x, c.y, c.x + c.width, c.y + c.height});
+    if (r.Empty()) continue;
+    // The whole viewport's projection, placed so that this stripe's rows land
+    // in this framebuffer.
+    glViewport(c.x, c.y - s.first, c.width, c.height);
+    glScissor(r.left, r.top - s.first, r.right - r.left, r.bottom - r.top);
+    if (c.clear) {
+      GLbitfield mask = 0;
+      if (c.clearDepth && pass != Pass::Copies) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+      }
+      if (copies) {
+        if (pass != Pass::Draws)
+          glCopyImageSubData(c.backgroundTexture, GL_TEXTURE_2D, 0, r.left - c.x, r.top - c.y, 0, s.color,
+                             GL_RENDERBUFFER, 0, r.left, r.top - s.first, 0, r.right - r.left, r.bottom - r.top, 1);
+      } else if (c.clearTarget) {
+        glClearColor(c.background.b, c.background.g, c.background.r, 1.0f);  // swapped like every colour
+        mask |= GL_COLOR_BUFFER_BIT;
+      }
+      if (mask) glClear(mask);
+    } else {
+      DrawScene(c, r);
+    }
+  }
+}
+
 void GlWorker::DrawFrame(const Frame& frame) {
   const auto start = std::chrono::steady_clock::now();
   m_drawMs = m_readMs = 0;
@@ -333,40 +366,35 @@ void GlWorker::DrawFrame(const Frame& frame) {
   auto found = m_stripes.find(frame.target);
   if (found == m_stripes.end() || found->second.rows <= 0) return;
   const Stripe& s = found->second;
+  const PixelRect stripe{0, s.first, s.width, s.first + s.rows};
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
   glEnable(GL_SCISSOR_TEST);
-  for (const GlCommand& c : *frame.commands) {
-    const int top = std::max(c.y, s.first), bottom = std::min(c.y + c.height, s.first + s.rows);
-    if (top >= bottom) continue;
-    // The whole viewport's projection, placed so that this stripe's rows land
-    // in this framebuffer.
-    glViewport(c.x, c.y - s.first, c.width, c.height);
-    glScissor(c.x, top - s.first, c.width, bottom - top);
-    if (c.clear) {
-      GLbitfield mask = 0;
-      if (c.clearDepth) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(1.0);
-        mask |= GL_DEPTH_BUFFER_BIT;
-      }
-      if (c.backgroundTexture) {
-        glCopyImageSubData(c.backgroundTexture, GL_TEXTURE_2D, 0, 0, top - c.y, 0, s.color, GL_RENDERBUFFER, 0, c.x,
-                           top - s.first, 0, c.width, bottom - top, 1);
-      } else if (c.clearTarget) {
-        glClearColor(c.background.b, c.background.g, c.background.r, 1.0f);  // swapped like every colour
-        mask |= GL_COLOR_BUFFER_BIT;
-      }
-      if (mask) glClear(mask);
-    } else {
-      DrawScene(c, s, top, bottom);
-    }
+  if (!frame.areas) {
+    DrawArea(frame, s, stripe, Pass::All);
+  } else {
+    // A copy waits for the drawing queued before it: copies first, then draws.
+    for (Pass pass : {Pass::Copies, Pass::Draws})
+      for (const PixelRect& a : *frame.areas)
+        if (const PixelRect r = a.Intersected(stripe); !r.Empty()) DrawArea(frame, s, r, pass);
   }
   glDisable(GL_SCISSOR_TEST);
   glFinish();
   m_drawMs = MsSince(start);
   const auto read = std::chrono::steady_clock::now();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
-  glReadPixels(0, 0, s.width, s.rows, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels + std::size_t(s.first) * frame.bytesPerLine);
+  if (frame.readAll || !frame.areas) {
+    glReadPixels(0, 0, s.width, s.rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                 frame.pixels + std::size_t(s.first) * frame.bytesPerLine);
+  } else {
+    glPixelStorei(GL_PACK_ROW_LENGTH, frame.bytesPerLine / 4);
+    for (const PixelRect& a : *frame.areas) {
+      const PixelRect r = a.Intersected(stripe);
+      if (r.Empty()) continue;
+      glReadPixels(r.left, r.top - s.first, r.right - r.left, r.bottom - r.top, GL_RGBA, GL_UNSIGNED_BYTE,
+                   frame.pixels + std::size_t(r.top) * frame.bytesPerLine + std::size_t(r.left) * 4);
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  }
   m_readMs = MsSince(read);
 }
 

@@ -33,6 +33,9 @@ class GlWorker {
     unsigned char* pixels = nullptr;  // the image's first row
     int bytesPerLine = 0;
     const std::vector<std::uint64_t>* freed = nullptr;  // visuals whose buffers are gone
+    // Only these parts of the commands are drawn; nullptr: all of them.
+    const std::vector<PixelRect>* areas = nullptr;
+    bool readAll = true;  // else only the areas are read back
   };
   void Draw(const Frame& frame);
   void Wait();
@@ -64,11 +67,15 @@ class GlWorker {
   void Loop(EGLDisplay display, EGLContext share);
   bool Init();
   void DrawFrame(const Frame& frame);
-  void DrawScene(const GlCommand& c, const Stripe& s, int top, int bottom);
+  // The commands inside one rectangle of this stripe: all of them in order, or
+  // only the copies of background pictures, or everything else.
+  enum class Pass { All, Copies, Draws };
+  void DrawArea(const Frame& frame, const Stripe& s, const PixelRect& area, Pass pass);
+  void DrawScene(const GlCommand& c, const PixelRect& clip);
   GLuint ArraysFor(const GlDrawItem& item);
   // Appends the corners of the item's faces that face the camera and touch the
-  // rows [top, bottom); returns how many.
-  std::size_t Cull(const GlCommand& c, const GlDrawItem& item, int top, int bottom);
+  // rectangle; returns how many.
+  std::size_t Cull(const GlCommand& c, const GlDrawItem& item, const PixelRect& clip);
 
   int m_index, m_count;
   bool m_ok = false;

@@ -152,6 +152,9 @@ HRESULT Viewport::Pick(int x, int y, PickedArray** picked) {
       r.depth = float(best);
       hits.push_back(std::move(r));
     }
+    // At the same depth the visual drawn later is the one shown (the depth
+    // test lets equal depths through), so it comes first.
+    std::reverse(hits.begin(), hits.end());
     std::stable_sort(hits.begin(), hits.end(), [](const PickRecord& a, const PickRecord& b) { return a.depth < b.depth; });
   }
   return HandOut(MakeObject<PickedArray>(std::move(hits)), picked);

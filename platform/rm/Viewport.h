@@ -41,7 +41,8 @@ class Viewport : public Object {
   HRESULT Render(Frame* frame);
   // The whole viewport is drawn every frame; kept for callers that mark areas.
   HRESULT ForceUpdate(int left, int top, int right, int bottom);
-  // Every visual under the point (x, y) of the viewport, nearest first. The ray
+  // Every visual under the point (x, y) of the viewport, nearest first (at
+  // the same depth, the one drawn last first, as the picture shows it). The ray
   // goes through the centre of that pixel, the one the renderer fills.
   HRESULT Pick(int x, int y, PickedArray** picked);
 

@@ -27,6 +27,7 @@ struct MaterialParams {
   float power = 0;
   Color specular{0, 0, 0};
   Color emissive{0, 0, 0};
+  bool operator==(const MaterialParams&) const = default;
 };
 
 // One visual as the renderer and the pick see it at this moment.

@@ -35,6 +35,10 @@ class ProgramFolder : public ::testing::Test {
     boxLog = dir + "/boxes.log";
   }
   void TearDown() override {
+    // A calendar's first start launches the tray manager from the program folder;
+    // it stays until it is told to end.
+    if (calendarStarted)
+      if (HWND tray = WaitForWindow("Lumivera2001 Manager", 5000)) PostMessage(tray, WM_COMMAND, 1, 0);
     for (auto& p : procs)
       if (p->state() != QProcess::NotRunning) {
         p->kill();
@@ -54,6 +58,7 @@ class ProgramFolder : public ::testing::Test {
     p->setProcessEnvironment(env);
     p->setProgram(QString::fromStdString(dir + "/Lumivera2001"));
     p->setArguments(args);
+    if (args.isEmpty()) calendarStarted = true;
     p->start();
     EXPECT_TRUE(p->waitForStarted(5000));
     procs.push_back(std::move(p));
@@ -80,6 +85,7 @@ class ProgramFolder : public ::testing::Test {
 
   std::string dir, boxLog;
   std::vector<std::unique_ptr<QProcess>> procs;
+  bool calendarStarted = false;
 };
 
 TEST_F(ProgramFolder, MailAutoEndsByItselfAndMovesThePristineDatabaseOnce) {

@@ -1,5 +1,6 @@
 // A scheduled mail check of the real program against a real POP3 server: the
-// profile's mailbox lands in its mail folder.
+// profile's mailbox lands in its mail folder, also when the program folder's path
+// holds characters that CP932 cannot (/home/josé/).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,7 +16,9 @@
 
 namespace {
 
-TEST(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
+class MailRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
   // The receive dialog speaks to port 110, which only root may serve.
   if (::geteuid() != 0) GTEST_SKIP() << "a POP3 server on port 110 needs root";
   std::string error;
@@ -25,11 +28,11 @@ TEST(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
   const std::string mails[] = {"Subject: one\n\nfirst\n", "Subject: two\n\nsecond\n.dot\n"};
   for (const std::string& m : mails) server->Deliver(user, m);
 
-  const std::string dir = lumitest::MakeTempDir("program");
+  const std::string dir = lumitest::MakeTempDir(GetParam());  // UTF-8
   for (const char* exe : {"Lumivera2001", "Traymate"})
     ASSERT_TRUE(QFile::copy(QString::fromStdString(lumitest::BuildBinDir() + "/" + exe),
                             QString::fromStdString(dir + "/" + exe)));
-  CModulePath::OverrideForTesting(dir);
+  CModulePath::OverrideForTesting(fsys::FromFsPath(dir));
   std::string folder;
   {
     CAccountList accounts;
@@ -57,13 +60,26 @@ TEST(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
   ASSERT_TRUE(run.waitForFinished(30000)) << "the mail run did not end by itself";
   EXPECT_EQ(lumitest::ReadFile(dir + "/boxes.log"), "");  // no failure was reported
 
+  // The folder is where the program folder really is, not a look-alike.
+  const std::string fsFolder = fsys::ToFsPath(folder);
+  ASSERT_EQ(fsFolder.rfind(dir + "/mbox/data/usr", 0), 0u) << fsFolder;
   for (int n = 0; n < 2; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "/msg%08d.mdt", n);
-    EXPECT_TRUE(fsys::Exists(folder + name)) << folder + name << "\n" << server->LogTail();
+    EXPECT_TRUE(lumitest::FileExists(fsFolder + name)) << fsFolder + name << "\n" << server->LogTail();
   }
-  EXPECT_FALSE(fsys::Exists(folder + "/msg00000002.mdt"));
-  EXPECT_NE(lumitest::ReadFile(folder + "/newmessage.txt"), "");
+  EXPECT_FALSE(lumitest::FileExists(fsFolder + "/msg00000002.mdt"));
+  // The new-mail index names the stored mails so that they open again.
+  const std::string index = lumitest::ReadFile(fsFolder + "/newmessage.txt");
+  ASSERT_NE(index, "");
+  const std::string first = index.substr(0, index.find("\r\n"));
+  EXPECT_EQ(fsys::ToFsPath(first), fsFolder + "/msg00000000.mdt");
+  EXPECT_TRUE(fsys::Exists(first));
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, MailRun, ::testing::Values("program", "jos\xC3\xA9-program"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "Ascii" : "NotInCp932");
+                         });
 
 }  // namespace

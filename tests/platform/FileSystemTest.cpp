@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Cp932.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -87,6 +89,52 @@ TEST(Files, OpenFailuresCarryTheirCause) {
   EXPECT_FALSE(f.Open(MakeTempDir() + "/none", CFile::modeRead, &e));
   EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
   EXPECT_NE(e.GetErrorMessage().find("none"), std::string::npos);
+}
+
+// File names that CP932 cannot hold come back from the system's text exactly, so
+// a folder such as /home/josé/ works like any other.
+TEST(FsPaths, EveryFileSystemNameSurvivesTheSystemsText) {
+  const std::string names[] = {
+      "plain/ascii",
+      "/home/\xE3\x81\x82\xE3\x81\x84/\xE8\xA1\xA8",   // あい/表 (CP932 holds them)
+      "/home/jos\xC3\xA9/prog",                        // é
+      "\xEF\xBD\x9E\xE3\x80\x9C",                      // ～ and 〜: CP932 has one code for both
+      "\xEE\x82\x80\xEE\x83\xBF",                      // U+E080, U+E0FF: the stand-ins themselves
+      "\xF0\x9F\x8E\x89-\xE2\x82\xAC",                 // 🎉 and €
+      "bad\xFF\xC3(\xE3\x81",                          // not UTF-8
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string text = fsys::FromFsPath(name);
+    EXPECT_EQ(fsys::ToFsPath(text), name);
+    // The system's own byte walks see whole characters, and "/" stays a separator.
+    std::size_t slashes = 0;
+    for (std::size_t i = 0; i < text.size(); i += cp932::CharLength(text, i))
+      if (text[i] == '/') ++slashes;
+    EXPECT_EQ(slashes, static_cast<std::size_t>(std::count(name.begin(), name.end(), '/')));
+  }
+  // Text CP932 holds converts as it always did.
+  const std::string japanese = CP932("メール/表示");
+  EXPECT_EQ(fsys::FromFsPath(cp932::ToUtf8(japanese)), japanese);
+  EXPECT_EQ(fsys::ToFsPath(japanese), cp932::ToUtf8(japanese));
+}
+
+TEST(FsPaths, FilesUnderAFolderCp932CannotNameAreFoundAndOpened) {
+  const std::string utf8Dir = MakeTempDir("jos\xC3\xA9");
+  const std::string dir = fsys::FromFsPath(utf8Dir);
+  ASSERT_TRUE(fsys::CreateDirectories(dir + fsys::FromFsPath("/caf\xC3\xA9/x")));
+  EXPECT_TRUE(fsys::IsDirectory(fsys::FromFsPath(utf8Dir + "/caf\xC3\xA9/x")));
+  WriteFile(utf8Dir + "/na\xC3\xAFve.txt", "kept");
+  CFileFind f;
+  ASSERT_TRUE(f.FindFile(dir + "/*.TXT"));
+  f.FindNextFile();
+  EXPECT_EQ(fsys::ReadWholeFile(f.GetFilePath()), std::optional<std::string>("kept"));
+  CFile file;
+  ASSERT_TRUE(file.Open(dir + "/new.txt", CFile::modeCreate | CFile::modeWrite));
+  file.Close();
+  EXPECT_TRUE(lumitest::FileExists(utf8Dir + "/new.txt"));
+  EXPECT_TRUE(fsys::RenameNoReplace(dir + "/new.txt", f.GetFilePath() + ".moved"));
+  EXPECT_TRUE(lumitest::FileExists(utf8Dir + "/na\xC3\xAFve.txt.moved"));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/music/DirectMusicPlayer.h"
-#include "core/music/OfflineMusicOutput.h"
+#include "platform/music/OfflineMusicOutput.h"
 #include "platform/Cp932.h"
 
 namespace {

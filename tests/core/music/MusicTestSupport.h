@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/music/DirectMusicPlayer.h"
-#include "core/music/OfflineMusicOutput.h"
+#include "platform/music/OfflineMusicOutput.h"
 
 namespace musictest {
 

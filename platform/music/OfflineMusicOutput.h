@@ -4,7 +4,7 @@
 // hear a piece without waiting for it.
 #include <vector>
 
-#include "core/music/MusicOutput.h"
+#include "platform/music/MusicOutput.h"
 
 class COfflineMusicOutput : public IMusicOutput {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/music/MusicOutput.h"
+#include "platform/music/MusicOutput.h"
 #include "platform/Trace.h"
 
 #ifdef LUMI_HAVE_ALSA

@@ -1,4 +1,4 @@
-#include "core/music/SoundFontPaths.h"
+#include "platform/music/SoundFontPaths.h"
 
 std::vector<std::string> StandardSoundFontPaths() {
   return {

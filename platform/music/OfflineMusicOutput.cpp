@@ -1,4 +1,4 @@
-#include "core/music/OfflineMusicOutput.h"
+#include "platform/music/OfflineMusicOutput.h"
 
 bool COfflineMusicOutput::Open(fluid_settings_t*, IMusicRenderSource* source) {
   m_source = source;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "core/music/MusicOutput.h"
+#include "platform/music/MusicOutput.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_player_t fluid_player_t;

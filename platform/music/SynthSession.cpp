@@ -1,4 +1,4 @@
-#include "core/music/SynthSession.h"
+#include "platform/music/SynthSession.h"
 
 #include <fluidsynth.h>
 

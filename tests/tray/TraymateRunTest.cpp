@@ -1,0 +1,130 @@
+// The real tray manager as a process: one copy at a time, its commands from
+// another process, and a one-minute schedule that has the real main program fetch
+// a real POP3 mailbox.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include "core/ProfileNames.h"
+#include "platform/FileSystem.h"
+#include "platform/NamedSemaphore.h"
+#include "platform/WindowFind.h"
+#include "platform/Wnd.h"
+#include "shared/ModulePath.h"
+#include "shared/UserMessages.h"
+#include "shared/account/AccountList.h"
+#include "tests/mail/dovecot/DovecotServer.h"
+#include "tests/support/TestEnv.h"
+#include "tests/tray/TrayTestSupport.h"
+
+namespace {
+
+using traytest::WaitUntil;
+
+const char* const kManager = "Lumivera2001 Manager";
+
+void CopyProgram(const std::string& name, const std::string& dir) {
+  QFile::remove(QString::fromStdString(dir + "/" + name));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(lumitest::BuildBinDir() + "/" + name),
+                          QString::fromStdString(dir + "/" + name)));
+}
+
+std::unique_ptr<QProcess> StartTraymate(const std::string& dir) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
+  p->setProcessEnvironment(env);
+  p->start(QString::fromStdString(dir + "/Traymate"), {});
+  EXPECT_TRUE(p->waitForStarted(5000));
+  return p;
+}
+
+HWND WaitForManager() {
+  HWND h = nullptr;
+  WaitUntil([&] { return (h = FindWindow("#32770", kManager)) != nullptr; });
+  return h;
+}
+
+TEST(TraymateRun, OneCopyAtATimeTakingItsCommandsFromAnotherProcess) {
+  traytest::StandInFolder folder;
+  CopyProgram("Traymate", folder.Dir());
+  auto first = StartTraymate(folder.Dir());
+  HWND manager = WaitForManager();
+  ASSERT_NE(manager, nullptr);
+
+  // A second copy ends at once and shows nothing.
+  auto second = StartTraymate(folder.Dir());
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(second->readAllStandardError().toStdString(), "");
+  EXPECT_EQ(first->state(), QProcess::Running);
+
+  EXPECT_TRUE(PostMessage(manager, WM_COMMAND, 1004, 0));
+  EXPECT_EQ(folder.WaitForStarts(1), (std::vector<std::string>{"1:/newmail"}));
+
+  EXPECT_TRUE(PostMessage(manager, WM_COMMAND, 1, 0));  // "終了"
+  ASSERT_TRUE(first->waitForFinished(10000));
+  EXPECT_EQ(first->exitCode(), 0);
+  const std::string err = first->readAllStandardError().toStdString();
+  const std::string said = "no notification area";
+  ASSERT_NE(err.find(said), std::string::npos) << err;
+  EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << err;
+  EXPECT_EQ(FindWindow("#32770", kManager), nullptr);
+}
+
+TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
+  // The receive dialog speaks to port 110, which only root may serve.
+  if (::geteuid() != 0) GTEST_SKIP() << "a POP3 server on port 110 needs root";
+  std::string error;
+  auto server = lumitest::DovecotServer::Start(&error, 110);
+  if (!server) GTEST_SKIP() << "no POP3 server on port 110: " << error;
+  const std::string user = server->AddUser("tray", "secret-2");
+  server->Deliver(user, "Subject: scheduled\n\nfetched by the schedule\n");
+
+  const std::string dir = lumitest::MakeTempDir("program");
+  CopyProgram("Lumivera2001", dir);
+  CopyProgram("Traymate", dir);
+  CModulePath::OverrideForTesting(dir);
+  std::string mailFolder;
+  {
+    CAccountList accounts;
+    accounts.SetPaths();
+    ASSERT_EQ(accounts.Load(), 0);
+    MailProfile p;
+    p.field[MailProfile::kName] = "loopback";
+    p.field[MailProfile::kUser] = user;
+    p.field[MailProfile::kPassword] = "secret-2";
+    p.field[MailProfile::kServer] = "127.0.0.1";
+    ASSERT_EQ(accounts.Add(p), 1);
+    ASSERT_EQ(accounts.Save(), 1);
+    MailProfile stored;
+    ASSERT_EQ(accounts.FindCopy("loopback", &stored), 1);
+    mailFolder = stored.Folder();
+  }
+  CModulePath::OverrideForTesting("");
+  EmailScheduleSettings schedule;
+  schedule.accessMode = 2;
+  schedule.intervalMinutes = 1;
+  schedule.displayDialog = 0;
+  CProfileNames().SetEmailSchedule(schedule);
+
+  // With an interval of one minute the first tick, 20 seconds on, starts the check.
+  auto tray = StartTraymate(dir);
+  ASSERT_NE(WaitForManager(), nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return fsys::Exists(mailFolder + "/msg00000000.mdt"); }, 60000))
+      << server->LogTail();
+
+  // Let the mail run end before the folders go.
+  CNamedSemaphore mailRun("WUwdbwiew3378::WgocfxsbpAwdw $$$### IkzdowQuhvya Kazu Orimoto Rewind");
+  EXPECT_TRUE(WaitUntil([&] { return mailRun.TryAcquire(); }, 30000));
+  mailRun.Release();
+  if (HWND calendar = FindWindow("#32770", "Lumivera 2001")) PostMessage(calendar, WM_CLOSE, 0, 0);
+  if (HWND manager = FindWindow("#32770", kManager)) PostMessage(manager, WM_COMMAND, 1, 0);
+  EXPECT_TRUE(tray->waitForFinished(10000));
+}
+
+}  // namespace
