@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
 
@@ -19,4 +20,25 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 
 bool ShellOpen(const std::string& target) {
   return QProcess::startDetached(QStringLiteral("xdg-open"), {ToProcessText(target)});
+}
+
+void ShellOpenReported(const std::string& target, QObject* context, std::function<void(bool opened)> done) {
+  // Not owned by the context: closing the window must not kill a viewer that the
+  // opener still waits for.
+  auto* opener = new QProcess;
+  QPointer<QObject> alive(context);
+  auto report = [opener, alive, done = std::move(done)](bool opened) {
+    opener->deleteLater();
+    if (alive) done(opened);
+  };
+  QObject::connect(opener, &QProcess::finished, opener, [opener, report](int code, QProcess::ExitStatus status) {
+    QObject::disconnect(opener, nullptr, nullptr, nullptr);
+    report(status == QProcess::NormalExit && code == 0);
+  });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, report](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;  // a crash is reported by finished
+    QObject::disconnect(opener, nullptr, nullptr, nullptr);
+    report(false);
+  });
+  opener->start(QStringLiteral("xdg-open"), {ToProcessText(target)});
 }

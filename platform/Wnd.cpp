@@ -29,6 +29,9 @@ class MessageEvent : public QEvent {
       : QEvent(kMessageEvent), msg(m), wParam(w), lParam(l), payload(owned), deleter(del) {}
   ~MessageEvent() override {
     if (payload && deleter) deleter(payload);
+    // A send whose message is dropped unhandled (the window was destroyed first)
+    // must not wait for ever: it gets 0.
+    if (done) done->release();
   }
   WPARAM TakeWParam() {
     if (!payload) return wParam;
@@ -122,9 +125,16 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return 0;
   if (remote_window::IsRemoteHandle(hwnd)) return remote_window::Send(hwnd, msg, wParam, lParam);
+  // The window's thread is read under the table's lock: another thread may be
+  // destroying the window right now.
   CWnd* target = nullptr;
-  if (!HandleTable::Instance().WithWindow(hwnd, [&](CWnd* w) { target = w; })) return 0;
-  if (target->thread() == QThread::currentThread()) return target->WindowProc(msg, wParam, lParam);
+  QThread* targetThread = nullptr;
+  if (!HandleTable::Instance().WithWindow(hwnd, [&](CWnd* w) {
+        target = w;
+        targetThread = w->thread();
+      }))
+    return 0;
+  if (targetThread == QThread::currentThread()) return target->WindowProc(msg, wParam, lParam);
   // Another thread: queue it and wait for the window's thread to answer.
   QSemaphore done;
   LRESULT result = 0;

@@ -34,7 +34,15 @@ void CLinkStatic::mouseReleaseEvent(QMouseEvent* e) {
 
 void CLinkStatic::OnClicked() {
   std::string address = m_address.empty() ? cp932::FromQString(text()) : m_address;
-  bool opened = g_opener ? g_opener(address) : ShellOpen(address);
+  if (g_opener) {
+    OnOpened(g_opener(address));
+    return;
+  }
+  // The opener tells by its exit status whether the address could be opened.
+  ShellOpenReported(address, this, [this](bool opened) { OnOpened(opened); });
+}
+
+void CLinkStatic::OnOpened(bool opened) {
   if (!opened) {
     QApplication::beep();
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // Static text that behaves as a link: underlined, blue (purple once visited), a
 // hand cursor, and a click opens its address (or its own text when no address was
-// set) in the user's viewer. An address that cannot be opened only beeps.
+// set) in the user's viewer. An address that cannot be opened (the viewer's opener
+// ends with a failure) only beeps.
 #include <QLabel>
 
 #include <functional>
@@ -28,6 +29,7 @@ class CLinkStatic : public QLabel {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  void OnOpened(bool opened);
   void ApplyColor();
 
   COLORREF m_linkColor = 0xFF0000;     // blue

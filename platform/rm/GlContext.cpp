@@ -370,15 +370,26 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
                 : plan.kind == RedrawPlan::Kind::Partial ? &plan.areas
                                                          : &kNowhere;
   frame.readAll = imageTouched || plan.kind == RedrawPlan::Kind::Full;
-  for (auto& w : m_workers) w->Draw(frame);
+  // A stripe that nothing reaches stays as it is: its worker is not woken.
+  bool everyWorker = true;
+  std::vector<GlWorker*> working;
   for (auto& w : m_workers) {
+    if (frame.areas && !frame.readAll && !w->Touches(target.height, *frame.areas)) {
+      everyWorker = false;
+      continue;
+    }
+    w->Draw(frame);
+    working.push_back(w.get());
+  }
+  for (GlWorker* w : working) {
     w->Wait();
     t.draw = std::max(t.draw, w->DrawMs());
     t.read = std::max(t.read, w->ReadMs());
   }
   if (times) *times = t;
   kept.imageKey = image.cacheKey();
-  m_freed.clear();
+  // The workers left out drop the arrays of freed visuals another time.
+  if (everyWorker) m_freed.clear();
   if (recorded != m_recorded.end()) recorded->second.clear();
   return true;
 }

@@ -195,6 +195,11 @@ void GlWorker::DestroyTarget(int id) {
   });
 }
 
+bool GlWorker::Touches(int height, const std::vector<PixelRect>& areas) const {
+  const int first = height * m_index / m_count, last = height * (m_index + 1) / m_count;
+  return std::any_of(areas.begin(), areas.end(), [&](const PixelRect& a) { return a.top < last && a.bottom > first; });
+}
+
 void GlWorker::Draw(const Frame& frame) {
   Post([frame, this] { DrawFrame(frame); });
 }

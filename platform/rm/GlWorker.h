@@ -39,6 +39,9 @@ class GlWorker {
   };
   void Draw(const Frame& frame);
   void Wait();
+  // Whether any of the areas reaches into this worker's stripe of a target
+  // of that height.
+  bool Touches(int height, const std::vector<PixelRect>& areas) const;
   double DrawMs() const { return m_drawMs; }
   double ReadMs() const { return m_readMs; }
 

@@ -167,6 +167,10 @@ int CAccountList::Add(const MailProfile& profile) {
   char number[16];
   std::snprintf(number, sizeof number, "%08d", GetNextFolderNumber());
   record->field[MailProfile::kFolder] = m_dataFolder + "/usr" + number;
+  // A profile the store cannot hold is refused before its folder is made: a folder
+  // left behind by a save that is then refused would block every later add.
+  std::array<std::string, MailProfile::kFieldCount> stored;
+  if (!ToStoredFields(*record, &stored)) return 0;
   // Exactly this one folder, and only when it is new: an existing folder may hold
   // another profile's mails.
   if (::mkdir(fsys::ToFsPath(record->Folder()).c_str(), 0777) != 0) return 0;
@@ -183,6 +187,9 @@ int CAccountList::Update(const std::string& oldName, const MailProfile& profile)
                 MailProfile::kApop}) {
     record->field[f] = profile.field[f];
   }
+  // An edit the store cannot hold is refused, so the other profiles stay saveable.
+  std::array<std::string, MailProfile::kFieldCount> stored;
+  if (!ToStoredFields(*record, &stored)) return 0;
   m_profiles[it - m_profiles.begin()] = std::move(record);
   return 1;
 }

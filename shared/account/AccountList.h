@@ -50,9 +50,11 @@ class CAccountList {
   // the store only once it is complete: the number written, or a negative result.
   int Save();
   // A copy of profile with a new mail folder of its own; 1, or 0 when not loaded,
-  // the name is used or the folder cannot be made.
+  // the name is used, a field cannot be stored (nothing is made then) or the folder
+  // cannot be made.
   int Add(const MailProfile& profile);
-  // Name, user, password, server and APOP flag of the first profile named oldName.
+  // Name, user, password, server and APOP flag of the first profile named oldName;
+  // 0 when there is none or the edited profile cannot be stored (it stays as it was).
   int Update(const std::string& oldName, const MailProfile& profile);
   int Remove(const std::string& name);
   int FindCopy(const std::string& name, MailProfile* out) const;

@@ -78,8 +78,8 @@ TEST_P(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, MailRun, ::testing::Values("program", "jos\xC3\xA9-program"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.index == 0 ? "Ascii" : "NotInCp932");
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.index == 0 ? "Ascii" : "NotInCp932");
                          });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/MainWindowMusic.h"
 #include "core/ProfileNames.h"
 #include "platform/MessageBox.h"
+#include "platform/rm/DirectDraw.h"
 #include "platform/Timing.h"
 #include "shared/UserMessages.h"
 
@@ -368,6 +369,42 @@ TEST_F(MainWindow, ViewThatCannotRollStillLetsTheWindowClose) {
   EXPECT_EQ(w.GetView().GetObserved().endingStarts, 0);
   Second(w);
   EXPECT_FALSE(w.IsAlive());
+}
+
+TEST_F(MainWindow, AViewWhoseDeviceCouldNotBeMadeStillLetsTheWindowClose) {
+  TheProfileNames().SetEndingMusic(0);
+  TheProfileNames().SetD3DMode(1);  // surfaces in video memory, and none left
+  rm::SetSurfaceMemoryLimit(rm::MemoryKind::Video, rm::GetSurfaceMemoryInUse(rm::MemoryKind::Video));
+  CLumivera2001Dlg w;
+  Open(w);
+  ASSERT_TRUE(w.GetView().IsAlive());
+  EXPECT_FALSE(w.GetView().IsReady());
+  EXPECT_FALSE(boxes.empty()) << "the failed build says so";
+  Idle(w);  // frames run without drawing
+  w.SendMessage(WM_CLOSE, 0, 0);
+  QCoreApplication::sendPostedEvents();
+  Second(w);
+  EXPECT_FALSE(w.IsAlive());
+}
+
+TEST_F(MainWindow, TheNamedDaysOfTheMonthReachTheView) {
+  CLumivera2001Dlg w;
+  Open(w);
+  auto list = std::make_unique<CMarqueeItemList>();
+  auto item = std::make_unique<AnivDayItem>();
+  item->month = 5;
+  item->day = 3;
+  item->dispName = "named";
+  item->isNationalHoliday = 1;
+  list->AddTail(std::move(item));
+  ASSERT_TRUE(PostOwnedMessage(w.GetSafeHwnd(), UM_MARQUEE_READY, std::move(list), 1));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.GetView().GetObserved().namedDays, 1);
+  ASSERT_EQ(w.GetView().GetTickerQueue().GetCount(), 1);
+  EXPECT_EQ(w.GetView().GetTickerQueue().GetHead().dispName, "named");
+  w.SendMessage(UM_MARQUEE_READY, 0, 0);  // a failed request
+  EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
+  EXPECT_EQ(w.GetView().GetTickerQueue().GetCount(), 0);
 }
 
 TEST_F(MainWindow, WithoutAViewTheWindowStaysOpenWithItsToolbarAndStillCloses) {

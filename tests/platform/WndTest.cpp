@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "platform/Dialog.h"
@@ -76,6 +78,40 @@ TEST(WindowMessages, PostsFromAnotherThreadArriveAndSendWaitsForTheAnswer) {
   ASSERT_EQ(r.got.size(), 101u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(r.got[i].first, static_cast<WPARAM>(i));  // order kept
   EXPECT_EQ(answer, 1001);
+}
+
+// A send from another thread to a window that is destroyed (or deleted) before it
+// handles the message returns 0 at once instead of waiting for ever.
+TEST(WindowMessages, SendToAWindowDestroyedBeforeItHandlesItReturnsZero) {
+  for (bool deleteIt : {false, true}) {
+    SCOPED_TRACE(deleteIt ? "deleted" : "destroyed");
+    auto* r = new Receiver;
+    const HWND h = r->GetSafeHwnd();
+    std::atomic<bool> sending{false};
+    std::promise<LRESULT> answer;
+    std::future<LRESULT> future = answer.get_future();
+    std::thread t([&] {
+      sending = true;
+      answer.set_value(::SendMessage(h, UM_TEST, 5, 0));
+    });
+    while (!sending) std::this_thread::yield();
+    QThread::msleep(100);  // the send is queued by now; this thread handles nothing meanwhile
+    if (deleteIt)
+      delete r;
+    else
+      r->DestroyWindow();
+    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      t.detach();
+      FAIL() << "the sender still waits";
+    }
+    EXPECT_EQ(future.get(), 0);
+    t.join();
+    if (!deleteIt) {
+      Pump();
+      EXPECT_TRUE(r->got.empty());
+      delete r;
+    }
+  }
 }
 
 TEST(WindowMessages, PayloadsAreFreedWhenTheWindowIsGoneOrDestroyedFirst) {

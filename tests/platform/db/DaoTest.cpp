@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -169,6 +171,82 @@ TEST_F(DaoTest, RecordsetReadsForwardAndStartsAgain) {
   }
   rs.Open("SELECT fDay FROM tblMemo WHERE fYear = ?", {1999});
   EXPECT_TRUE(rs.IsEOF());
+}
+
+// The engine's common failures reach the user as Japanese texts of ours, with the
+// engine's own text after them.
+TEST_F(DaoTest, CommonEngineFailuresAreToldInJapaneseWithTheEnginesText) {
+  struct Case {
+    const char* name;
+    std::function<void()> provoke;
+    int code;             // primary result code
+    const char* ours;     // UTF-8
+    const char* engines;  // a part of the engine's text
+  };
+  const std::string dir = lumitest::MakeTempDir("dao");
+  auto corrupt = [&] {
+    const std::string file = dir + "/corrupt.mdb";
+    lumitest::MakeSchemaDatabase(file);
+    std::string bytes = lumitest::ReadFile(file);
+    // Keep the file header; scribble over the schema page.
+    for (std::size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+    lumitest::WriteFile(file, bytes);
+    CDaoDatabase db;
+    db.Open(file);
+    db.Execute("SELECT COUNT(*) FROM tblMemo");
+  };
+  const Case cases[] = {
+      {"cannot open", [&] { CDaoDatabase().Open(dir + "/missing.mdb"); }, SQLITE_CANTOPEN,
+       "データベースのファイルを開けません。", "unable to open database file"},
+      {"read-only",
+       [&] {
+         CDaoDatabase db;
+         db.Open(path);
+         db.Execute("PRAGMA query_only = 1");
+         AddMemo(db, 1, "x");
+       },
+       SQLITE_READONLY, "データベースは読み取り専用のため、書き込めません。", "readonly database"},
+      {"disk full",
+       [&] {
+         CDaoDatabase db;
+         db.Open(path);
+         db.Execute("PRAGMA max_page_count = 8");
+         AddMemo(db, 1, std::string(200000, 'x'));
+       },
+       SQLITE_FULL, "ディスクがいっぱいのため、データベースに書き込めません。", "database or disk is full"},
+      {"corrupt", corrupt, SQLITE_CORRUPT, "データベースのファイルが壊れています。", "malformed"},
+      {"constraint",
+       [&] {
+         CDaoDatabase db;
+         db.Open(path);
+         long long id = AddMemo(db, 1, "x");
+         db.Execute("INSERT INTO tblMemo (fMemoId, fYear, fMonth, fDay, fMemo) VALUES (?, 2001, 2, 1, 'y')", {id});
+       },
+       SQLITE_CONSTRAINT, "データベースの制約に反するため、書き込めません。", "UNIQUE constraint failed"},
+      {"locked",
+       [&] {
+         CDaoDatabase holder, db;
+         holder.Open(path);
+         holder.BeginTrans();
+         AddMemo(holder, 1, "held");
+         db.Open(path);
+         db.BeginTrans();  // waits for the busy time-out
+       },
+       SQLITE_BUSY, "データベースは他の処理が使用中のため、使えません。しばらくしてからやり直してください。",
+       "database is locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.provoke();
+      ADD_FAILURE() << "no error";
+    } catch (const CDaoException& e) {
+      EXPECT_EQ(e.GetErrorCode() & 0xFF, c.code);
+      const std::string text = cp932::ToUtf8(e.GetErrorMessage());
+      EXPECT_EQ(text.rfind(std::string(c.ours) + "\n", 0), 0u) << text;
+      EXPECT_NE(text.find(c.engines), std::string::npos) << text;
+    }
+  }
 }
 
 }  // namespace

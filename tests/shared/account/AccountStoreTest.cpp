@@ -321,6 +321,55 @@ TEST_F(AccountStoreTest, FieldsTheStoreCannotHoldAreRefusedAndNothingIsWritten) 
   }
 }
 
+// A profile or an edit the store cannot hold is refused before anything is made,
+// so the store never wedges: the next add still gets its folder and saves.
+TEST_F(AccountStoreTest, UnstorableProfilesAreRefusedAtAddAndEditBeforeAnythingIsMade) {
+  WriteStore(Header() + Record("a"));
+  ASSERT_EQ(list.Load(), 1);
+  const std::pair<int, std::string> bad[] = {
+      {3, std::string(299, 'u')},
+      {4, std::string(secret::MaxPlainLength(298) + 1, 'p')},
+      {3, "user\r\nname"},
+      {5, std::string("host\0x", 6)},
+  };
+  for (const auto& [field, value] : bad) {
+    SCOPED_TRACE(field);
+    MailProfile p;
+    p.field[MailProfile::kName] = "new";
+    p.field[field] = value;
+    EXPECT_EQ(list.Add(p), 0);
+    EXPECT_FALSE(lumitest::FileExists(programDir + "/mbox/data/usr00000000"));
+    EXPECT_EQ(list.GetNextFolderNumber(), 0);
+    EXPECT_EQ(list.GetCount(), 1);
+
+    MailProfile edit;
+    ASSERT_EQ(list.FindCopy("a", &edit), 1);
+    edit.field[field] = value;
+    EXPECT_EQ(list.Update("a", edit), 0);
+    MailProfile kept;
+    ASSERT_EQ(list.FindCopy("a", &kept), 1);
+    EXPECT_EQ(kept.field[3], "");
+    EXPECT_EQ(kept.field[4], "pw");
+    EXPECT_EQ(kept.field[5], "pop.example.jp");
+    EXPECT_EQ(list.Save(), 1);  // the other profiles stay saveable
+  }
+  MailProfile unusedTooLong;
+  unusedTooLong.field[MailProfile::kName] = "new";
+  unusedTooLong.field[20] = std::string(299, 'f');
+  EXPECT_EQ(list.Add(unusedTooLong), 0);
+
+  MailProfile good;
+  good.field[MailProfile::kName] = "new";
+  good.field[MailProfile::kPassword] = "secret";
+  ASSERT_EQ(list.Add(good), 1);
+  EXPECT_TRUE(lumitest::FileExists(programDir + "/mbox/data/usr00000000"));
+  EXPECT_EQ(list.Save(), 2);
+  CAccountList reloaded;
+  reloaded.SetPaths();
+  EXPECT_EQ(reloaded.Load(), 2);
+  EXPECT_EQ(reloaded.GetNextFolderNumber(), 1);
+}
+
 TEST_F(AccountStoreTest, StoreThatExistsButCannotBeReadIsReportedAndNeverSavedOver) {
   ASSERT_EQ(::mkdir(store.c_str(), 0755), 0);  // there, but not a readable store
   EXPECT_EQ(list.Load(), CAccountList::kLoadUnreadable);

@@ -1,0 +1,42 @@
+#pragma once
+// The limit of plain OpenGL on this machine: the same triangles as a scene of
+// the engine, baked into one static vertex buffer in world co-ordinates and
+// drawn with the depth test, a lit shader and a read-back of every frame,
+// without anything of the engine in between.
+#include <vector>
+
+namespace rm {
+class Frame;
+}
+
+namespace bench {
+
+// Position, normal and colour of every corner of every triangle that the
+// scene under root shows now, in world co-ordinates.
+std::vector<float> WorldTriangles(const rm::Frame* root);
+
+class GlMinimal {
+ public:
+  GlMinimal() = default;
+  GlMinimal(const GlMinimal&) = delete;
+  GlMinimal& operator=(const GlMinimal&) = delete;
+  ~GlMinimal();
+
+  // A context of its own on Mesa's surfaceless display, a framebuffer of the
+  // size with a 16-bit depth buffer, and the triangles uploaded once. false
+  // when that fails.
+  bool Start(int width, int height, const std::vector<float>& triangles);
+  // Clears, draws, reads back; the milliseconds that took.
+  double Frame();
+  std::size_t Triangles() const { return m_count / 3; }
+
+ private:
+  void* m_display = nullptr;
+  void* m_context = nullptr;
+  unsigned m_framebuffer = 0, m_color = 0, m_depth = 0, m_buffer = 0, m_vao = 0, m_program = 0;
+  int m_width = 0, m_height = 0;
+  std::size_t m_count = 0;  // corners
+  std::vector<unsigned char> m_pixels;
+};
+
+}  // namespace bench
