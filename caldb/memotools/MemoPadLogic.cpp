@@ -50,7 +50,7 @@ unsigned CMemoPadLogic::EnterView() {
 unsigned CMemoPadLogic::SetDate(int year, int month, int day) {
   if (year == m_year && month == m_month && day == m_day) return kNothing;  // the same day again
   if (!m_db.GetDayMemoList(m_replyWnd, year, month, day, -1)) return kNothing;
-  m_busy = true;
+  ++m_pending;
   m_waiting = true;
   m_year = year;
   m_month = month;
@@ -72,7 +72,7 @@ unsigned CMemoPadLogic::Previous() {
 unsigned CMemoPadLogic::ShowPage(int index) {
   if (!m_db.GetMemo(m_replyWnd, m_ids[static_cast<std::size_t>(index)])) return kNothing;
   m_index = index;
-  m_busy = true;
+  ++m_pending;
   return kNothing;  // the text and the page change with the reply
 }
 
@@ -84,14 +84,14 @@ unsigned CMemoPadLogic::New() {
 }
 
 unsigned CMemoPadLogic::Modify() {
-  if (m_busy || m_mode == Mode::Edit || m_memoText.empty() || m_shownId < 0) return kNothing;
+  if (IsBusy() || m_mode == Mode::Edit || m_memoText.empty() || m_shownId < 0) return kNothing;
   unsigned changes = EnterEdit(EditKind::Modify, m_memoText);
   m_editingId = m_shownId;
   return changes;
 }
 
 unsigned CMemoPadLogic::Save(const std::string& editorText) {
-  if (m_busy || m_mode != Mode::Edit || editorText.empty()) return kNothing;
+  if (IsBusy() || m_mode != Mode::Edit || editorText.empty()) return kNothing;
   BOOL accepted = FALSE;
   if (m_editKind == EditKind::Modify) {
     if (m_editingId < 0) return kNothing;
@@ -101,7 +101,7 @@ unsigned CMemoPadLogic::Save(const std::string& editorText) {
     accepted = m_db.AddMemo(m_replyWnd, m_year, m_month, m_day, editorText);
   }
   if (!accepted) return kNothing;  // stays in edit mode with the text
-  m_busy = true;
+  ++m_pending;
   m_savedText = editorText;
   EditKind kind = m_editKind;
   int editingId = m_editingId;
@@ -118,7 +118,7 @@ unsigned CMemoPadLogic::Cancel() {
 }
 
 unsigned CMemoPadLogic::Delete() {
-  if (m_busy || m_mode == Mode::Edit || m_ids.empty() || m_shownId < 0) return kNothing;
+  if (IsBusy() || m_mode == Mode::Edit || m_ids.empty() || m_shownId < 0) return kNothing;
   int pos = PositionOf(m_shownId);
   if (pos < 0) return kNothing;
   int next = -1;
@@ -128,12 +128,12 @@ unsigned CMemoPadLogic::Delete() {
     next = m_ids[static_cast<std::size_t>(pos - 1)];
   }
   if (!m_db.DeleteMemo(m_replyWnd, m_shownId, next)) return kNothing;
-  m_busy = true;
+  ++m_pending;
   return kNothing;  // the deleted memo stays until the date's list comes again
 }
 
 unsigned CMemoPadLogic::OnDayMemosReady(const DayMemoRequest* reply) {
-  m_busy = false;
+  Answered();
   m_waiting = false;
   if (!reply) return Clear();
   m_ids = reply->memoIds;
@@ -151,7 +151,7 @@ unsigned CMemoPadLogic::OnDayMemosReady(const DayMemoRequest* reply) {
 }
 
 unsigned CMemoPadLogic::OnMemoReady(const GetMemoRequest* reply) {
-  m_busy = false;
+  Answered();
   if (!reply) return Clear();
   m_waiting = false;
   m_memoText = reply->text;
@@ -160,7 +160,7 @@ unsigned CMemoPadLogic::OnMemoReady(const GetMemoRequest* reply) {
 }
 
 unsigned CMemoPadLogic::OnMemoAdded(const AddMemoRequest* reply) {
-  m_busy = false;
+  Answered();
   m_waiting = false;
   if (!reply) {
     unsigned changes = EnterEdit(EditKind::New, m_savedText);
@@ -180,7 +180,7 @@ unsigned CMemoPadLogic::OnMemoAdded(const AddMemoRequest* reply) {
 }
 
 unsigned CMemoPadLogic::OnMemoUpdated(const UpdateMemoRequest* reply) {
-  m_busy = false;
+  Answered();
   if (!reply) {
     std::string text = m_savedText;
     int editingId = m_editingId;
@@ -198,8 +198,8 @@ unsigned CMemoPadLogic::OnMemoUpdated(const UpdateMemoRequest* reply) {
 }
 
 unsigned CMemoPadLogic::OnMemoDeleted(const DeleteMemoRequest* reply) {
-  m_busy = false;
+  Answered();
   if (!reply) return kNothing;
-  if (m_db.GetDayMemoList(m_replyWnd, m_year, m_month, m_day, reply->nextMemoId)) m_busy = true;
+  if (m_db.GetDayMemoList(m_replyWnd, m_year, m_month, m_day, reply->nextMemoId)) ++m_pending;
   return kNothing;
 }

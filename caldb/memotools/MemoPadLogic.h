@@ -68,7 +68,7 @@ class CMemoPadLogic {
   Mode GetMode() const { return m_mode; }
   EditKind GetEditKind() const { return m_editKind; }
   const std::string& EditorText() const { return m_editorText; }
-  bool IsBusy() const { return m_busy; }          // the lamp blinks
+  bool IsBusy() const { return m_pending > 0; }   // the lamp blinks
   bool IsWaiting() const { return m_waiting; }    // the wait cursor shows
   std::string CaptionText() const;                // "%04d年 %02d月 %02d日", empty without a date
   std::string PageText() const;                   // "page %d/%d " or "No memo "
@@ -78,6 +78,9 @@ class CMemoPadLogic {
   unsigned EnterEdit(EditKind kind, const std::string& editorText);
   unsigned EnterView();
   unsigned ShowPage(int index);
+  void Answered() {
+    if (m_pending > 0) --m_pending;
+  }
   int PositionOf(int memoId) const;
 
   CCalendarDB& m_db;
@@ -92,6 +95,8 @@ class CMemoPadLogic {
   std::string m_editorText;
   int m_editingId = -1;        // the memo loaded into the editor by Modify
   std::string m_savedText;     // the text of the outstanding add or change
-  bool m_busy = false;
+  // Requests accepted and not answered yet. Usually one: the database refuses a
+  // second while the first runs, but it frees itself just before it answers.
+  int m_pending = 0;
   bool m_waiting = false;
 };
