@@ -5,7 +5,7 @@
 // turning; and the CPU time of one Tick of a window without a device (all the
 // scene's logic, nothing rendered).
 //
-//   bench-calendar [--frames N] [--rounds N]
+//   bench-calendar [--frames N] [--rounds N] [--png FILE (the settled month as shown)]
 //
 // Every run uses fresh settings (its own settings folder), the same months, the
 // same picture and the same clock, and a fixed number of frames per round; the
@@ -123,9 +123,11 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int frames = 120;  // after a month change: the year's turn takes 113 frames of 16 ms
   int rounds = 5;
+  std::string png;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[++i]));
     else if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--png") png = argv[++i];
   }
   // Settings and locks of its own, so every run starts from the same settings.
   QTemporaryDir root(QDir::tempPath() + "/bench-calendar-XXXXXX");
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
   if (!view.IsReady()) Fail("no 3D device");
   Prepare(view);
   if (!view.GetPicture()) Fail("no background picture");
+
+  if (!png.empty()) view.grab().save(QString::fromLocal8Bit(png.c_str()));
 
   std::vector<double> settled, change;
   for (int r = 0; r < rounds; ++r) settled.push_back(Fps(view, frames));

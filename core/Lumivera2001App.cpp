@@ -1,10 +1,6 @@
 #include "core/Lumivera2001App.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <strings.h>
 
 #include "core/HostDialogs.h"
 #include "core/Lumivera2001Dlg.h"
@@ -23,6 +19,7 @@
 #include "platform/Timing.h"
 #include "platform/Trace.h"
 #include "platform/WindowFind.h"
+#include "platform/net/AsyncSocket.h"
 #include "settings/TipDlg.h"
 #include "shared/ModulePath.h"
 
@@ -43,14 +40,6 @@ constexpr UINT IDS_SEM_SETTINGS = 2002;
 constexpr UINT IDS_SEM_MAIL = 2003;
 constexpr UINT IDS_SOCKET_INIT_FAILED = 5713;
 
-// Sockets can be made at all (the platform needs no further start-up for them).
-bool SocketsAvailable() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 // Runs body with the run's semaphore held; FALSE when another instance holds it.
 template <class Body>
 BOOL Guarded(const char* run, UINT semaphoreString, Body body) {
@@ -70,7 +59,7 @@ BOOL Guarded(const char* run, UINT semaphoreString, Body body) {
 BOOL CLumivera2001App::InitInstance(const std::vector<std::string>& arguments) {
   m_arguments = arguments;
   // 1. Sockets.
-  if (!SocketsAvailable()) {
+  if (!AfxSocketInit()) {
     AfxMessageBox(IDS_SOCKET_INIT_FAILED, MB_ICONWARNING);
     return FALSE;
   }
@@ -124,7 +113,7 @@ BOOL CLumivera2001App::InitInstance(const std::vector<std::string>& arguments) {
 BOOL CLumivera2001App::CheckExecutableName() {
   // The name is kept with its Windows extension; the program here has none.
   std::string name = LoadString(IDS_EXE_NAME);
-  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+  if (name.size() > 4 && cp932::CompareNoCase(std::string_view(name).substr(name.size() - 4), ".exe") == 0) name.resize(name.size() - 4);
   std::string path = CModulePath().GetModulePath();
   if (path.size() < name.size()) return FALSE;
   return cp932::CompareNoCase(std::string_view(path).substr(path.size() - name.size()), name) == 0 ? TRUE : FALSE;
@@ -177,8 +166,8 @@ void CLumivera2001App::ShowTipsAtStartup() {
   // The start-up screen is suppressed for automation starts ("/Embedding", "-Automation").
   for (const std::string& a : m_arguments) {
     if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) continue;
-    const char* word = a.c_str() + 1;
-    if (strcasecmp(word, "Embedding") == 0 || strcasecmp(word, "Automation") == 0) return;
+    const std::string_view word = std::string_view(a).substr(1);
+    if (cp932::CompareNoCase(word, "Embedding") == 0 || cp932::CompareNoCase(word, "Automation") == 0) return;
   }
   CTipDlg tip;
   if (tip.GetShowAtStartup()) tip.DoModal();

@@ -33,6 +33,7 @@ void CBackgroundLoader::Start(const std::string& name) {
   auto param = std::make_unique<BkImageLoadParam>();
   param->mailbox = m_mailbox;
   param->name = name;
+  param->request = ++m_requests;
   auto done = std::make_shared<std::atomic<bool>>(false);
   m_loaders.push_back(Loader{std::thread(&CBackgroundLoader::BkImageThread, std::move(param), done), done});
 }
@@ -41,8 +42,11 @@ std::vector<std::unique_ptr<CDirect3DRMTexture>> CBackgroundLoader::TakeResults(
   std::vector<std::unique_ptr<CDirect3DRMTexture>> taken;
   std::lock_guard<std::mutex> lock(m_mailbox->mutex);
   while (!m_mailbox->results.empty()) {
-    taken.push_back(std::move(m_mailbox->results.front()));
+    Result result = std::move(m_mailbox->results.front());
     m_mailbox->results.pop_front();
+    if (result.request < m_lastDelivered) continue;  // overtaken by a later request: freed
+    m_lastDelivered = result.request;
+    taken.push_back(std::move(result.picture));
   }
   return taken;
 }
@@ -90,7 +94,7 @@ void CBackgroundLoader::BkImageThread(std::unique_ptr<BkImageLoadParam> param,
     }
     {
       std::lock_guard<std::mutex> lock(param->mailbox->mutex);
-      if (!param->mailbox->closed) param->mailbox->results.push_back(std::move(picture));
+      if (!param->mailbox->closed) param->mailbox->results.push_back(Result{param->request, std::move(picture)});
     }
     picture.reset();  // undelivered: freed here
     semaphore.Release();

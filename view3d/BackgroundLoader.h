@@ -3,8 +3,9 @@
 // loader threads that read them off the user-interface thread, one at a time
 // across every process of the program (a named semaphore). The results wait in
 // a mailbox until the user-interface thread takes them, in the order the loaders
-// delivered them; once the owner is gone a loader delivers nothing and frees its
-// picture.
+// delivered them; a result that arrives after that of a later request is
+// dropped, so the picture last asked for is the one that stays. Once the owner
+// is gone a loader delivers nothing and frees its picture.
 #include <atomic>
 #include <deque>
 #include <list>
@@ -36,20 +37,26 @@ class CBackgroundLoader {
   // name, else a bitmap file; no picture (nullptr) when neither loads or the
   // name is empty.
   void Start(const std::string& name);
-  // What the loaders delivered since the last call, in delivery order.
+  // What the loaders delivered since the last call, in delivery order, without
+  // the results of requests older than one already delivered.
   std::vector<std::unique_ptr<CDirect3DRMTexture>> TakeResults();
   // Waits until every loader started so far has finished.
   void WaitForLoaders();
 
   // The loader's parameters: where to deliver and what to load. The thread owns it.
+  struct Result {
+    unsigned long request = 0;  // 1 for the first Start, and so on
+    std::unique_ptr<CDirect3DRMTexture> picture;
+  };
   struct Mailbox {
     std::mutex mutex;
     bool closed = false;
-    std::deque<std::unique_ptr<CDirect3DRMTexture>> results;
+    std::deque<Result> results;
   };
   struct BkImageLoadParam {
     std::shared_ptr<Mailbox> mailbox;
     std::string name;
+    unsigned long request = 0;
   };
 
  private:
@@ -62,4 +69,6 @@ class CBackgroundLoader {
 
   std::shared_ptr<Mailbox> m_mailbox = std::make_shared<Mailbox>();
   std::list<Loader> m_loaders;
+  unsigned long m_requests = 0;       // started
+  unsigned long m_lastDelivered = 0;  // the newest request whose result was taken
 };

@@ -222,3 +222,10 @@ void CAsyncSocket::FinishConnect(int error) {
   }
   if (m_events & FD_CONNECT) OnConnect(error);
 }
+
+BOOL AfxSocketInit() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return FALSE;
+  ::close(fd);
+  return TRUE;
+}

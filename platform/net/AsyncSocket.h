@@ -37,6 +37,10 @@ inline constexpr int WSAEHOSTUNREACH = 10065;
 inline constexpr int WSAEFAULT_OTHER = 10099;  // any other system error
 inline constexpr int SOCKET_ERROR = -1;
 
+// The start-up check of the socket layer: TRUE when a stream socket can be made
+// at all (nothing else needs starting here).
+BOOL AfxSocketInit();
+
 class CAsyncSocket {
  public:
   enum : long {

@@ -17,11 +17,15 @@
 #include "core/Lumivera2001Dlg.h"
 #include "core/MainToolBar.h"
 #include "core/MainWindowMusic.h"
+#include "caldb/CalendarDB.h"
 #include "core/ProfileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/rm/DirectDraw.h"
 #include "platform/Timing.h"
+#include "shared/ModulePath.h"
 #include "shared/UserMessages.h"
+#include "tests/platform/db/SchemaDatabase.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -405,6 +409,46 @@ TEST_F(MainWindow, TheNamedDaysOfTheMonthReachTheView) {
   w.SendMessage(UM_MARQUEE_READY, 0, 0);  // a failed request
   EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
   EXPECT_EQ(w.GetView().GetTickerQueue().GetCount(), 0);
+}
+
+TEST_F(MainWindow, TheViewAsksTheDatabaseForTheMonthsNamedDaysAndShowsThem) {
+  const std::string programDir = lumitest::MakeTempDir("prog");
+  CModulePath::OverrideForTesting(programDir);
+  lumitest::MakeSchemaDatabase(programDir + "/lumivera.mdb");
+  auto rule = std::make_unique<CalRule>();
+  rule->ruleName = rule->dispName = "kenpou";
+  rule->yearFrom = 1948;
+  rule->yearTo = 9999;
+  rule->isFixedDay = TRUE;
+  rule->fixedMonth = 5;
+  rule->day = 3;
+  rule->isNationalHoliday = TRUE;
+  ASSERT_TRUE(GetCalendarDB().AddRule(std::move(rule)));
+  DayColorSettings colors;
+  colors.holiday = 0x0000FF;
+  TheProfileNames().SetColors(colors);
+  TheProfileNames().SetColorModes(0, 0, 0, 0, 500);
+
+  CLumivera2001Dlg w;
+  Open(w);  // May 2001
+  for (int i = 0; i < 40; ++i) Idle(w);  // the request goes out in the 34th frame
+  for (int i = 0; i < 500 && w.GetView().GetObserved().namedDays < 0; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  ASSERT_EQ(w.GetView().GetObserved().namedDays, 1);
+  ASSERT_EQ(w.GetView().GetTickerQueue().GetCount(), 1);
+  EXPECT_EQ(w.GetView().GetTickerQueue().GetHead().dispName, "kenpou");
+  int coloured = 0;
+  for (const auto& cell : w.GetView().GetMonthGlyphs().GetPool().GetCells()) {
+    if (cell->day != 3) continue;
+    const rm::Color c = cell->builder->GetInterface()->GetFaceColor(0);
+    EXPECT_FLOAT_EQ(c.r, 1.0f);
+    EXPECT_FLOAT_EQ(c.g, 0.0f);
+    ++coloured;
+  }
+  EXPECT_EQ(coloured, 1);
+  CModulePath::OverrideForTesting("");
 }
 
 TEST_F(MainWindow, WithoutAViewTheWindowStaysOpenWithItsToolbarAndStillCloses) {

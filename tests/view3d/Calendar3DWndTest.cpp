@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <ctime>
@@ -389,14 +390,31 @@ TEST(BackgroundLoader, LoadersWorkOneAtATimeAndAClosedMailboxGetsNothing) {
 
   CBackgroundLoader second;
   second.Start("image00");
+  second.WaitForLoaders();
   second.Start("");
-  second.Start("image07");
   second.WaitForLoaders();
   auto results = second.TakeResults();
-  ASSERT_EQ(results.size(), 3u);
+  ASSERT_EQ(results.size(), 2u) << "in the order delivered";
   EXPECT_NE(results[0], nullptr);
-  EXPECT_EQ(results[1], nullptr);
-  EXPECT_NE(results[2], nullptr);
+  EXPECT_EQ(results[1], nullptr) << "an empty name is no picture";
+
+  // Loaders waiting together may get the semaphore in any order: whatever the
+  // order, what was asked for last is the last result handed over.
+  struct Batch {
+    std::vector<std::string> names;
+    bool lastIsPicture;
+  } batches[] = {{{"image03", "", ""}, false}, {{"", "", "image07"}, true}, {{"image01", "image02", ""}, false}};
+  for (const Batch& b : batches) {
+    ASSERT_TRUE(held.TryAcquire());
+    for (const std::string& name : b.names) second.Start(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // all waiting
+    held.Release();
+    second.WaitForLoaders();
+    results = second.TakeResults();
+    ASSERT_FALSE(results.empty());
+    ASSERT_LE(results.size(), 3u);
+    EXPECT_EQ(results.back() != nullptr, b.lastIsPicture);
+  }
   EXPECT_TRUE(CNamedSemaphore(CBackgroundLoader::kSemaphoreName).TryAcquire()) << "released after each load";
 }
 
@@ -496,6 +514,50 @@ TEST_F(Calendar3DWnd, TheRenderedMonthShowsEachDayWhereTheLayoutPutsItInItsColou
   EXPECT_EQ(saturday.counts[static_cast<int>(Hue::Green)], 0);
   EXPECT_EQ(redElsewhere, 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+// What the pick callback heard.
+struct Picks {
+  std::vector<CDirect3DRMMeshBuilder3*> picked;
+  static BOOL Record(CDirect3DRMMeshBuilder3* builder, void* data) {
+    static_cast<Picks*>(data)->picked.push_back(builder);
+    return TRUE;
+  }
+};
+
+TEST_F(Calendar3DWnd, AClickOnADayGlyphNamesThatDay) {
+  constexpr int kW = 320, kH = 240;
+  host = std::make_unique<Host>(kW, kH);
+  ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
+  host->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.IsReady());
+  Picks picks;
+  view.SetPickCallback(&Picks::Record, &picks);
+  view.SetMeshDetail(0.2f);
+  ASSERT_EQ(view.SetYearMonth(2026, 12), 1);
+  Ticks(150);
+  // The units glyph of the 16th (day position 17), the year's first digit, nothing.
+  struct Case {
+    QPoint at;
+    int day;
+  } cases[] = {{SlotOnScreen(35, kW, kH), 16}, {SlotOnScreen(74, kW, kH), 0}, {QPoint(5, 5), -2}};
+  for (const Case& c : cases) {
+    picks.picked.clear();
+    // The glyphs tumble: a few frames give the click a face to hit.
+    for (int attempt = 0; attempt < 20 && picks.picked.empty(); ++attempt) {
+      Ticks(2);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(c.at), view.mapToGlobal(QPointF(c.at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&view, &press);
+    }
+    if (c.day == -2) {
+      EXPECT_TRUE(picks.picked.empty());
+      continue;
+    }
+    ASSERT_FALSE(picks.picked.empty()) << c.day;
+    EXPECT_EQ(view.DayFromPick(picks.picked.front()), c.day);
+  }
 }
 
 }  // namespace
