@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/CenterWindow.h"
 #include "platform/Cp932.h"
 #include "shared/LinkStatic.h"
 #include "tray/TrayIconImage.h"
@@ -43,6 +44,9 @@ void CAboutDlg::BuildDialog() {
 
 BOOL CAboutDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // Centred: its owner, the hidden dialog, lies off the screen.
+  winId();
+  CenterInWorkArea(this);
   GetDlgItemAs<QLabel>(IDC_BUILD)->setText(cp932::ToQString(BuildText()));
   auto* mail = GetDlgItemAs<CLinkStatic>(IDC_MAIL_LINK);
   mail->setText(QStringLiteral("lumivera-manager@example.org"));

@@ -13,6 +13,7 @@
 #include "tray/MainProgram.h"
 #include "tray/MenuResource.h"
 #include "tray/NotifyArea.h"
+#include "tray/OldMailDlg.h"
 #include "tray/TrayIconImage.h"
 #include "tray/TraymateProfileNames.h"
 
@@ -184,7 +185,10 @@ void CTraymateDlg::OnMailCheck() { main_program::Start(main_program::kMail); }
 
 void CTraymateDlg::OnNewMail() { main_program::Start(main_program::kNewMail); }
 
-void CTraymateDlg::OnOldMail() {}
+void CTraymateDlg::OnOldMail() {
+  COldMailDlg viewer;
+  viewer.DoModal();
+}
 
 void CTraymateDlg::OnAbout() {
   CAboutDlg about;

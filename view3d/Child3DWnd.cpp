@@ -147,8 +147,12 @@ void CChild3DWnd::mousePressEvent(QMouseEvent* event) {
 }
 
 void CChild3DWnd::paintEvent(QPaintEvent*) {
-  // Shows the last frame copied in; the next frame repaints the rest.
+  // Shows the last frame copied in; the next frame repaints it.
+  // What no frame covers (before the first frame, or beside one copied to an
+  // older place of the window) is black.
   QPainter painter(this);
-  if (m_presenter.Picture().isNull()) painter.fillRect(rect(), Qt::black);
+  QRegion uncovered(rect());
+  if (!m_presenter.Picture().isNull()) uncovered -= QRect(m_presenter.Origin(), m_presenter.Picture().size());
+  for (const QRect& r : uncovered) painter.fillRect(r, Qt::black);
   m_presenter.Paint(painter);
 }

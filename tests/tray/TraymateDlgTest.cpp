@@ -295,6 +295,25 @@ TEST_F(TrayDialog, ScheduleKeepsRunningWhileTheVersionBoxIsOpen) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(TrayDialog, SavedMailCommandRunsTheViewerWhileTheScheduleTicksOn) {
+  SetSchedule(2, 1);
+  CTraymateDlg::SetScheduleTickForTesting(50);
+  Open();
+  bool viewerShown = false, tickedDuringViewer = false;
+  QTimer::singleShot(0, [&] {
+    HWND viewer = FindWindow("#32770", cp932::FromUtf8("Lumivera 既着メール表示"));
+    viewerShown = viewer != nullptr;
+    tickedDuringViewer = WaitUntil([&] { return folder.Starts().size() == 1; }, 5000);
+    PostMessage(viewer, WM_CLOSE, 0, 0);
+  });
+  SendCommand(dlg.get(), CTraymateDlg::ID_OLD_MAIL);
+  EXPECT_TRUE(viewerShown);
+  EXPECT_TRUE(tickedDuringViewer);
+  EXPECT_EQ(folder.Starts().front(), "1:/mail_auto");
+  EXPECT_EQ(FindWindow("#32770", cp932::FromUtf8("Lumivera 既着メール表示")), nullptr);
+  EXPECT_TRUE(dlg->IsAlive());
+}
+
 TEST_F(TrayDialog, AboutBoxNamesTheBuildAndItsLinks) {
   CAboutDlg about;
   ASSERT_TRUE(about.Create());
