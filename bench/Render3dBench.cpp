@@ -8,6 +8,10 @@
 //   glminimal_fps     the same triangles from one static vertex buffer of a
 //                     bare GL program, with depth test, lighting and read-back
 //   moving_of_minimal moving_fps as a share of glminimal_fps
+//   moving_render_of_minimal
+//                     the same for the rendering and read-back alone: without
+//                     moving the scene and drawing the overlay, which the bare
+//                     program does not do
 //
 // Every frame draws the frame-rate figure and the named-day ticker over the
 // picture, as the calendar does. The variants take turns for several rounds;
@@ -62,13 +66,13 @@ int main(int argc, char** argv) {
     const char* name;
     bench::MonthScene::Motion motion;
     bool partial;
-    std::vector<double> fps;
+    std::vector<double> fps, renderFps;
     double redrawn = 0;  // pixels per frame
   };
-  std::vector<Variant> variants = {{"settled_fps", bench::MonthScene::Motion::Settled, true, {}},
-                                   {"settled_full_fps", bench::MonthScene::Motion::Settled, false, {}},
-                                   {"moving_fps", bench::MonthScene::Motion::Moving, true, {}},
-                                   {"moving_full_fps", bench::MonthScene::Motion::Moving, false, {}}};
+  std::vector<Variant> variants = {{"settled_fps", bench::MonthScene::Motion::Settled, true, {}, {}, 0},
+                                   {"settled_full_fps", bench::MonthScene::Motion::Settled, false, {}, {}, 0},
+                                   {"moving_fps", bench::MonthScene::Motion::Moving, true, {}, {}, 0},
+                                   {"moving_full_fps", bench::MonthScene::Motion::Moving, false, {}, {}, 0}};
   std::vector<double> minimalFps;
   char fpsText[32] = "60.0 fps";
   const int warmup = 10;
@@ -76,17 +80,20 @@ int main(int argc, char** argv) {
     for (Variant& v : variants) {
       scene.SetMotion(v.motion);
       device->SetPartialRedraw(v.partial);
-      double ms = 0;
+      double ms = 0, renderMs = 0;
       long long pixels = 0;
       for (int f = 0; f < warmup + frames; ++f) {
-        const double t = scene.Frame(fpsText);
+        double render = 0;
+        const double t = scene.Frame(fpsText, &render);
         if (f < warmup) continue;
         ms += t;
+        renderMs += render;
         pixels += device->LastUpdateFull() ? static_cast<long long>(bench::kWidth) * bench::kHeight
                                            : device->LastRedrawnPixels();
         std::snprintf(fpsText, sizeof fpsText, "%02.1f fps", 1000.0 * (f - warmup + 1) / ms);
       }
       v.fps.push_back(1000.0 * frames / ms);
+      v.renderFps.push_back(1000.0 * frames / renderMs);
       v.redrawn += double(pixels) / frames / rounds;
     }
     double ms = 0;
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
   for (const Variant& v : variants) std::printf("%s: %.1f fps\n", v.name, Median(v.fps));
   std::printf("glminimal_fps: %.1f fps\n", Median(minimalFps));
   std::printf("moving_of_minimal: %.1f %%\n", 100.0 * Median(variants[2].fps) / Median(minimalFps));
+  std::printf("moving_render_of_minimal: %.1f %%\n", 100.0 * Median(variants[2].renderFps) / Median(minimalFps));
   std::printf("settled_redrawn: %.0f pixels\n", variants[0].redrawn);
   if (!png.empty()) {
     scene.FaceTheCamera();

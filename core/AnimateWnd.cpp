@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/WindowSystem.h"
 #include "platform/Wnd.h"
 
 namespace {
@@ -47,16 +48,19 @@ BOOL AnimateWnd(CWnd* wnd, int kind) {
   QElapsedTimer t;
   t.start();
   // The thread is held, as the animation of the original platform holds it: no
-  // message is handled meanwhile; only the opacity is stepped.
+  // input, timer or posted message is handled meanwhile; only the opacity is
+  // stepped and sent to the window system (QGuiApplication::sync() would run the
+  // event loop).
   while (t.elapsed() < ms) {
     if (fade) {
       double f = static_cast<double>(t.elapsed()) / ms;
       wnd->setWindowOpacity(show ? f : 1.0 - f);
-      QGuiApplication::sync();
+      FlushWindowSystem();
     }
     QThread::msleep(fade ? 16 : static_cast<unsigned long>(std::min<qint64>(50, ms - t.elapsed())));
   }
   if (!show) wnd->hide();
   if (fade) wnd->setWindowOpacity(1.0);
+  FlushWindowSystem();
   return TRUE;
 }

@@ -129,7 +129,17 @@ void CMailRecvDlg::StartProfile(const std::string& name) {
     PostMessage(UM_POP3_FINISHED, 0, CPop3::kResultFailed);
     return;
   }
-  m_lists.PrepareCheck(profile.Folder());
+  if (!m_lists.PrepareCheck(profile.Folder())) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  CP932("プロファイル %s の受信済みメールの記録を\n%s から読めません。\n"
+                        "このプロファイルのメールは受信しません。")
+                      .c_str(),
+                  name.c_str(), profile.Folder().c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    PostMessage(UM_POP3_FINISHED, 0, CPop3::kResultFailed);
+    return;
+  }
   m_client.reset();
   m_client = m_factory();
   m_client->Start(GetSafeHwnd(), UM_HOST_RESOLVED, profile.Server(), profile.User(), profile.Password(),

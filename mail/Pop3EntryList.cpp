@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "mail/StoreSteps.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "shared/account/InvertedFile.h"
@@ -30,10 +31,12 @@ int CPop3EntryList::LoadList(int kind, const std::string& folder) {
   std::string data;
   try {
     CInvertedFile file;
-    if (!file.Open(ListPath(kind, folder), CFile::modeRead)) return 0;
+    CFileException error;
+    if (!file.Open(ListPath(kind, folder), CFile::modeRead, &error))
+      return error.m_cause == CFileException::fileNotFound ? 0 : kLoadReadError;
     data = file.ReadToEnd();
   } catch (const CFileException&) {
-    // What was read before the error is used; the rest counts as new mail.
+    return kLoadReadError;
   }
   // Ids are cut at CR LF only, whatever their length or bytes: an id that stopped
   // the reading would make every later mail look new at every check.
@@ -50,21 +53,15 @@ int CPop3EntryList::LoadList(int kind, const std::string& folder) {
 
 int CPop3EntryList::SaveList(int kind, const std::string& folder) const {
   if (folder.empty() || !ListFileName(kind)) return 0;
-  CInvertedFile file;
-  if (!file.Open(ListPath(kind, folder), CFile::modeCreate | CFile::modeWrite)) return 0;
   std::string content;
   for (const auto& e : m_entries) {
     content += e.id;
     content += "\r\n";
   }
-  try {
-    file.Write(content.data(), static_cast<UINT>(content.size()));
-    file.Close();
-  } catch (const CFileException&) {
-    file.Abort();
-    return 0;
-  }
-  return 1;
+  CInvertedFile::Invert(content.data(), content.size());
+  // Never truncated in place: a crash would leave a list that makes old mail new.
+  if (!fsys::AtomicReplaceFile(ListPath(kind, folder), content)) return 0;
+  return fsys::SyncFolder(folder) ? 1 : 0;
 }
 
 int CPop3EntryList::NextMessageNumber(const std::string& counterPath) {
@@ -115,10 +112,17 @@ int CPop3EntryList::StoreMails(const std::string& folder) {
       CFile::Rename(e.tempPath, mailPath);  // never over an existing mail
       e.mailPath = mailPath;
       e.tempPath.clear();
+      store_steps::Reached("mail renamed");
       const std::string line = mailPath + "\r\n";
       index.Write(line.data(), static_cast<UINT>(line.size()));
+      store_steps::Reached("mail stored");
     }
     index.Close();
+    // Every mail, the index and the folder entries that name them reach the disk
+    // before anything marks these mails as received: in one flush of the file
+    // system, since a flush of each mail would cost a disk flush each.
+    if (!fsys::SyncFileSystem(folder)) throw CFileException(CFileException::generic, 0, folder);
+    store_steps::Reached("mails flushed");
     return 1;
   } catch (const CFileException&) {
     try {

@@ -23,13 +23,19 @@ class CPop3EntryList {
   CPop3EntryList& operator=(const CPop3EntryList&) = delete;
 
   // Appends one entry per line of the id list to an empty list: 1 when the file was
-  // read, 0 when it cannot be opened or the list is not empty.
+  // read, 0 when it does not exist or the list is not empty, kLoadReadError when it
+  // exists but cannot be read whole (the list is then left empty: taken as an empty
+  // list, it would make every mail on the server new again).
+  static constexpr int kLoadReadError = -1;
   int LoadList(int kind, const std::string& folder);
-  // Rewrites the id list from the entries' ids: 1, or 0 on a file error.
+  // Replaces the id list whole with the entries' ids (a temporary file, flushed,
+  // renamed over it, the folder flushed): 1, or 0 on a file error, which leaves the
+  // old list as it was.
   int SaveList(int kind, const std::string& folder) const;
   void DeleteAll() { m_entries.clear(); }
   // Renames every retrieved mail into the folder under the next mail number (never
-  // over an existing file) and lists it in "newmessage.txt". On failure 0, and
+  // over an existing file) and lists it in "newmessage.txt"; returns 1 once the
+  // mails, the index and the folder are flushed to disk. On failure 0, and
   // "newmessage.txt" is cut back to what it held before; the mails moved so far
   // keep their mail path, so DeleteFiles removes them.
   int StoreMails(const std::string& folder);

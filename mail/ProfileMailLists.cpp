@@ -1,13 +1,17 @@
 #include "mail/ProfileMailLists.h"
 
+#include "mail/MailStoreJournal.h"
 #include "mail/Pop3.h"
+#include "mail/StoreSteps.h"
 
-void CProfileMailLists::PrepareCheck(const std::string& folder) {
+bool CProfileMailLists::PrepareCheck(const std::string& folder) {
   receivedUidls.DeleteAll();
   receivedMessageIds.DeleteAll();
   retrieved.DeleteAll();
-  receivedUidls.LoadList(CPop3EntryList::kUidlList, folder);
-  receivedMessageIds.LoadList(CPop3EntryList::kMessageIdList, folder);
+  if (!CMailStoreJournal(folder).Recover()) return false;
+  const bool uidls = receivedUidls.LoadList(CPop3EntryList::kUidlList, folder) != CPop3EntryList::kLoadReadError;
+  const bool ids = receivedMessageIds.LoadList(CPop3EntryList::kMessageIdList, folder) != CPop3EntryList::kLoadReadError;
+  return uidls && ids;
 }
 
 int CProfileMailLists::FinishCheck(const std::string& folder, int result) {
@@ -15,11 +19,29 @@ int CProfileMailLists::FinishCheck(const std::string& folder, int result) {
     retrieved.DeleteFiles();
     return 1;
   }
-  if (!retrieved.StoreMails(folder)) {
+  CMailStoreJournal journal(folder);
+  if (!journal.Begin(retrieved.GetCount(), serverUidls, serverMessageIds)) {
     retrieved.DeleteFiles();
     return 0;
   }
-  serverUidls.SaveList(CPop3EntryList::kUidlList, folder);
-  serverMessageIds.SaveList(CPop3EntryList::kMessageIdList, folder);
+  if (!retrieved.StoreMails(folder)) {
+    retrieved.DeleteFiles();
+    journal.RollBack();
+    return 0;
+  }
+  if (!journal.Commit()) {
+    // The store cannot be made to stand: undone, as after a crash before this point.
+    journal.RollBack();
+    return 0;
+  }
+  // From here on the mails stand; lists that cannot be replaced now are replaced
+  // from the journal at the next check.
+  if (serverUidls.SaveList(CPop3EntryList::kUidlList, folder)) {
+    store_steps::Reached("uidl.lst replaced");
+    if (serverMessageIds.SaveList(CPop3EntryList::kMessageIdList, folder)) {
+      store_steps::Reached("msgid.lst replaced");
+      journal.Finish();
+    }
+  }
   return 1;
 }

@@ -15,11 +15,14 @@ class CProfileMailLists {
   CPop3EntryList serverMessageIds;    // filled by the client
   CPop3EntryList retrieved;           // filled by the client
 
-  // Empties the received and retrieved lists and loads the id lists of the folder.
-  void PrepareCheck(const std::string& folder);
+  // Empties the received and retrieved lists, completes or undoes a store that a
+  // crash interrupted, and loads the id lists of the folder. false when that
+  // cannot be done (a journal or an id list that cannot be read): the profile must
+  // not be checked then, and nothing may be stored for it.
+  bool PrepareCheck(const std::string& folder);
   // After a check that ended with result: for a finished check (3) the retrieved
-  // mails are stored and the id lists saved; when the store fails, what it made is
-  // removed, the id lists stay as they were and 0 is returned. For any other
-  // result the temporary files are removed. 1 otherwise.
+  // mails are stored, flushed, and only then the id lists replaced; when the store
+  // fails, what it made is removed, the id lists stay as they were and 0 is
+  // returned. For any other result the temporary files are removed. 1 otherwise.
   int FinishCheck(const std::string& folder, int result);
 };

@@ -82,6 +82,26 @@ bool AtomicReplaceFile(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
+namespace {
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(ToFsPath(path).c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+}  // namespace
+
+bool SyncFolder(const std::string& path) { return SyncPath(path.empty() ? "/" : path, O_RDONLY | O_DIRECTORY); }
+
+bool SyncFileSystem(const std::string& path) {
+  const int fd = ::open(ToFsPath(path.empty() ? "/" : path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 std::optional<std::time_t> GetCreationTime(const std::string& path) {
   struct statx sx;
   if (::statx(AT_FDCWD, ToFsPath(path).c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return std::nullopt;

@@ -23,6 +23,12 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // Writes a whole file through a temporary file in the same folder, fsync and rename:
 // readers see the old or the new content, never a part.
 bool AtomicReplaceFile(const std::string& path, std::string_view bytes);
+// Flushes a folder's entries (made, renamed or removed names) to disk; false when
+// that fails.
+bool SyncFolder(const std::string& path);
+// Flushes everything written to the file system that holds path: one call where a
+// flush of each of many files would cost a disk flush each.
+bool SyncFileSystem(const std::string& path);
 // Birth time where the file system keeps it, else the modification time.
 std::optional<std::time_t> GetCreationTime(const std::string& path);
 

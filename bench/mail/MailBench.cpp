@@ -1,6 +1,7 @@
 // Mail check against a dovecot mailbox on loopback: 1,000 mails of 10 KB, fetched
 // and stored by a first check, then a second check that finds nothing new.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -49,7 +50,11 @@ int main(int argc, char** argv) {
   login.timeoutMs = 60000;
   login.collectTraces = false;
 
+  // The whole first check: fetching, and storing the mails with the id lists.
+  QElapsedTimer firstWhole;
+  firstWhole.start();
   const auto first = lumitest::RunPop3Check(login, folder);
+  const long long firstWholeMs = firstWhole.elapsed();
   const auto second = lumitest::RunPop3Check(login, folder);
   if (first.result != CPop3::kResultDone || first.newMails != kMails || second.result != CPop3::kResultDone ||
       second.newMails != 0) {
@@ -60,6 +65,9 @@ int main(int argc, char** argv) {
   std::printf("first_fetch_mails: %d mails\n", kMails);
   std::printf("first_fetch_ms: %lld ms\n", first.elapsedMs);
   std::printf("first_fetch_rate: %.0f mails/s\n", kMails * 1000.0 / static_cast<double>(first.elapsedMs ? first.elapsedMs : 1));
+  std::printf("first_fetch_and_store_ms: %lld ms\n", firstWholeMs);
+  std::printf("first_fetch_and_store_rate: %.0f mails/s\n",
+              kMails * 1000.0 / static_cast<double>(firstWholeMs ? firstWholeMs : 1));
   std::printf("second_check_ms: %lld ms\n", second.elapsedMs);
   return 0;
 }

@@ -147,7 +147,7 @@ void MonthScene::SetMotion(Motion motion) {
   m_blinkPhase = 1;
 }
 
-double MonthScene::Frame(const char* fpsText) {
+double MonthScene::Frame(const char* fpsText, double* renderMs) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   m_rig.GetInterface()->Move(16.0f);
@@ -164,10 +164,12 @@ double MonthScene::Frame(const char* fpsText) {
       m_blinkPhase = 1;
     }
   }
+  const auto render = Clock::now();
   m_viewport.GetInterface()->ForceUpdate(0, 0, kWidth, kHeight);
   m_viewport.Clear(D3DRMCLEAR_ALL);
   m_viewport.Render(&m_root);
   m_device.Update();
+  if (renderMs) *renderMs = std::chrono::duration<double, std::milli>(Clock::now() - render).count();
   DrawOverlay(fpsText, true);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }

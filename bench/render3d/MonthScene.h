@@ -34,8 +34,9 @@ class MonthScene {
   };
   void SetMotion(Motion motion);
   // Moves the scene by 16 ms, renders, reads back and draws the overlay.
-  // Returns the milliseconds that took.
-  double Frame(const char* fpsText);
+  // Returns the milliseconds that took; `renderMs` gets those of the
+  // rendering and read-back alone.
+  double Frame(const char* fpsText, double* renderMs = nullptr);
   CDirect3DRMDevice& Device() { return m_device; }
   CDirect3DRMFrame& Root() { return m_root; }
   std::size_t Glyphs() const { return m_glyphs.size(); }

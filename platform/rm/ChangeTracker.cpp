@@ -114,6 +114,12 @@ RedrawPlan ChangeTracker::Plan(int width, int height, bool depth, const std::vec
   const GlCommand& clear = commands[0];
   const GlCommand& scene = commands[1];
   bool full = !m_valid || !SameSurroundings(clear, scene);
+  std::size_t faces = 0;
+  for (const GlDrawItem& item : scene.items) faces += item.geometry->FaceCount();
+  // Faces that have to be drawn again; more than the share of them: the whole
+  // picture is drawn.
+  const double enough = kFullRedrawShare * double(faces);
+  std::size_t changedFaces = 0;
   std::vector<PixelRect> areas;
   if (!full) {
     std::vector<bool> seen(m_items.size(), false);
@@ -123,21 +129,24 @@ RedrawPlan ChangeTracker::Plan(int width, int height, bool depth, const std::vec
       auto found = m_index.find({item.visualId, item.frameId});
       if (found == m_index.end()) {
         areas.push_back(item.bounds);  // added
-        continue;
-      }
-      const Kept& kept = m_items[found->second];
-      seen[found->second] = true;
-      if (kept.bounds == item.bounds && kept.key == KeyOf(item)) {
-        // Unchanged visuals must keep their order, or their ties may turn.
-        if (anyKept && found->second < lastKept) {
-          full = true;
-          break;
-        }
-        lastKept = found->second;
-        anyKept = true;
+        changedFaces += item.geometry->FaceCount();
       } else {
-        areas.push_back(kept.bounds);  // what it covered must show what is behind it
-        areas.push_back(item.bounds);
+        const Kept& kept = m_items[found->second];
+        seen[found->second] = true;
+        if (kept.bounds == item.bounds && kept.key == KeyOf(item)) {
+          // Unchanged visuals must keep their order, or their ties may turn.
+          if (anyKept && found->second < lastKept) full = true;
+          lastKept = found->second;
+          anyKept = true;
+        } else {
+          areas.push_back(kept.bounds);  // what it covered must show what is behind it
+          areas.push_back(item.bounds);
+          changedFaces += item.geometry->FaceCount();
+        }
+      }
+      if (full || double(changedFaces) > enough) {
+        full = true;
+        break;
       }
     }
     for (std::size_t i = 0; i < m_items.size() && !full; ++i)
@@ -160,15 +169,13 @@ RedrawPlan ChangeTracker::Plan(int width, int height, bool depth, const std::vec
           }
     }
     long long pixels = 0;
-    std::size_t faces = 0, redrawnFaces = 0;  // the faces of a visual once for each area it touches
-    for (const GlDrawItem& item : scene.items) faces += item.geometry->FaceCount();
+    std::size_t redrawnFaces = 0;  // the faces of a visual once for each area it touches
     for (const PixelRect& a : areas) {
       pixels += a.Area();
       for (const GlDrawItem& item : scene.items)
         if (item.bounds.Intersects(a)) redrawnFaces += item.geometry->FaceCount();
     }
-    if (double(pixels) > kFullRedrawShare * double(all) ||
-        double(redrawnFaces) > kFullRedrawShare * double(faces)) {
+    if (double(pixels) > kFullRedrawShare * double(all) || double(redrawnFaces) > enough) {
       full = true;
     } else {
       plan.kind = areas.empty() ? RedrawPlan::Kind::Unchanged : RedrawPlan::Kind::Partial;

@@ -293,6 +293,21 @@ TEST_F(MailRecvDlgTest, FailedStoreIsReportedAndUndone) {
   EXPECT_FALSE(lumitest::FileExists(f + "/pop2.tmp"));
 }
 
+TEST_F(MailRecvDlgTest, AnIdListThatCannotBeReadIsReportedAndThatProfileIsNotChecked) {
+  const auto folders = AddProfiles({{"damaged", "ok"}, {"fine", "ok"}});
+  const std::string& f = folders.at("damaged");
+  ASSERT_EQ(::mkdir((f + "/uidl.lst").c_str(), 0700), 0);  // there, but no list to read
+  auto dlg = Open(false);
+  ASSERT_TRUE(RunEventsUntil([&] { return owner.closed > 0; }));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, cp932::FromUtf8("プロファイル damaged の受信済みメールの記録を\n") + f +
+                               cp932::FromUtf8(" から読めません。\nこのプロファイルのメールは受信しません。"));
+  EXPECT_EQ(FakeClient::ports.size(), 1u) << "only the readable profile is checked";
+  EXPECT_FALSE(lumitest::FileExists(f + "/newmessage.txt"));
+  EXPECT_FALSE(lumitest::FileExists(f + "/msg00000000.mdt"));
+  EXPECT_TRUE(lumitest::FileExists(folders.at("fine") + "/newmessage.txt"));
+}
+
 TEST_F(MailRecvDlgTest, OpensAtItsSavedPlace) {
   TheProfileNames().SaveWindowRect(SavedWindowRect{123, 77, 400, 300}, 198);
   AddProfiles({{"a", "hang"}});

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "mail/Pop3.h"
 #include "mail/Pop3EntryList.h"
+#include "mail/ProfileMailLists.h"
+#include "mail/StoreSteps.h"
+#include "platform/FileSystem.h"
 #include "shared/account/InvertedFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -153,6 +162,126 @@ TEST(MailStore, IdListReadingStopsOnlyAtAnUnfinishedLastLine) {
   CPop3EntryList list;
   ASSERT_EQ(list.LoadList(CPop3EntryList::kMessageIdList, dir), 1);
   EXPECT_EQ(Ids(list), (std::vector<std::string>{"<1@x>", longId, nulId, "<2@x>"}));
+}
+
+// One check as the receive dialog runs it, against a server holding serverIds: the
+// mails not marked as received yet are fetched into temporary files and stored.
+// Each mail's text names its UIDL.
+bool CheckOnce(const std::string& dir, const std::vector<std::string>& serverIds) {
+  CProfileMailLists lists;
+  if (!lists.PrepareCheck(dir)) return false;
+  int number = 0;
+  for (const std::string& id : serverIds) {
+    ++number;
+    CPop3Entry uidl;
+    uidl.messageNumber = number;
+    uidl.id = id;
+    lists.serverUidls.Add(uidl);
+    CPop3Entry messageId = uidl;
+    messageId.id = "<" + id + "@example.jp>";
+    lists.serverMessageIds.Add(messageId);
+    bool known = false;
+    for (const auto& e : lists.receivedUidls) known = known || e.id == id;
+    if (!known) lists.retrieved.Add(Retrieved(dir, number, "X-Uidl: " + id + "\r\n\r\nbody\r\n.\r\n"));
+  }
+  return lists.FinishCheck(dir, CPop3::kResultDone) == 1;
+}
+
+// The UIDLs of the mails that the new-mail index names, in its order; every named
+// file must exist.
+std::vector<std::string> StoredIds(const std::string& dir) {
+  std::vector<std::string> ids;
+  const std::string index = lumitest::ReadFile(dir + "/newmessage.txt");
+  for (std::size_t at = 0; at < index.size();) {
+    const std::size_t crlf = index.find("\r\n", at);
+    const std::string path = index.substr(at, crlf - at);
+    const std::string mail = Invert(lumitest::ReadFile(path));
+    ids.push_back(mail.substr(8, mail.find("\r\n") - 8));
+    at = crlf + 2;
+  }
+  return ids;
+}
+
+int MailFileCount(const std::string& dir) {
+  int n = 0;
+  CFileFind f;
+  for (BOOL more = f.FindFile(dir + "/msg*.mdt"); more;) {
+    more = f.FindNextFile();
+    ++n;
+  }
+  return n;
+}
+
+// A crash at any step of a check's store loses no mail and stores none twice: a
+// child process runs the check and is killed at one step; the next check then
+// fetches what was not marked as received, and every mail of the server is stored
+// exactly once, named once in the new-mail index, with nothing left over.
+TEST(MailStore, ACrashAtAnyStepOfTheStoreLosesNoMailAndStoresNoneTwice) {
+  const std::vector<std::string> before = {"u1", "u2"};
+  const std::vector<std::string> server = {"u1", "u2", "u3", "u4", "u5"};
+  std::vector<std::string> steps;
+  {
+    const std::string dir = lumitest::MakeTempDir("usr");
+    ASSERT_TRUE(CheckOnce(dir, before));
+    store_steps::SetHookForTesting([&](const char* step) { steps.push_back(step); });
+    ASSERT_TRUE(CheckOnce(dir, server));
+    store_steps::SetHookForTesting(nullptr);
+    ASSERT_EQ(StoredIds(dir), server);
+  }
+  ASSERT_GE(steps.size(), 8u);
+  for (std::size_t stopAt = 0; stopAt < steps.size(); ++stopAt) {
+    SCOPED_TRACE("killed after step " + std::to_string(stopAt + 1) + ": " + steps[stopAt]);
+    const std::string dir = lumitest::MakeTempDir("usr");
+    ASSERT_TRUE(CheckOnce(dir, before));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::size_t seen = 0;
+      store_steps::SetHookForTesting([&](const char*) {
+        if (seen++ == stopAt) ::kill(::getpid(), SIGKILL);
+      });
+      CheckOnce(dir, server);
+      ::_exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not stopped there";
+
+    ASSERT_TRUE(CheckOnce(dir, server));
+    EXPECT_EQ(StoredIds(dir), server);
+    EXPECT_EQ(MailFileCount(dir), static_cast<int>(server.size()));
+    CPop3EntryList received;
+    ASSERT_EQ(received.LoadList(CPop3EntryList::kUidlList, dir), 1);
+    EXPECT_EQ(Ids(received), server);
+    // A third check finds nothing new and changes nothing.
+    ASSERT_TRUE(CheckOnce(dir, server));
+    EXPECT_EQ(StoredIds(dir), server);
+    EXPECT_FALSE(lumitest::FileExists(dir + "/store.pending"));
+    EXPECT_FALSE(lumitest::FileExists(dir + "/store.committed"));
+  }
+}
+
+// An id list that is there but cannot be read is never taken for an empty one
+// (which would make every mail on the server new): the check of that profile
+// stops before anything is stored.
+TEST(MailStore, AnIdListThatCannotBeReadStopsTheProfilesCheck) {
+  for (const char* list : {"uidl.lst", "msgid.lst"}) {
+    SCOPED_TRACE(list);
+    const std::string dir = lumitest::MakeTempDir("usr");
+    ASSERT_TRUE(CheckOnce(dir, {"u1"}));
+    const std::string path = dir + "/" + list;
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);  // there, but no list to read
+    CPop3EntryList loaded;
+    EXPECT_EQ(loaded.LoadList(std::string(list) == "uidl.lst" ? CPop3EntryList::kUidlList
+                                                               : CPop3EntryList::kMessageIdList,
+                              dir),
+              CPop3EntryList::kLoadReadError);
+    EXPECT_TRUE(loaded.IsEmpty());
+    CProfileMailLists lists;
+    EXPECT_FALSE(lists.PrepareCheck(dir));
+    EXPECT_EQ(StoredIds(dir), std::vector<std::string>{"u1"});
+  }
 }
 
 }  // namespace
