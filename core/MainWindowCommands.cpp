@@ -8,8 +8,9 @@
 #include "caldb/memotools/MemoPadDlg.h"
 #include "core/Lumivera2001Dlg.h"
 #include "core/MainCommands.h"
-#include "core/MainStandIns.h"
 #include "platform/Timing.h"
+#include "settings/HomePageDlg.h"
+#include "settings/TipDlg.h"
 #include "shared/UserMessages.h"
 
 using Kind = CMainToolWindows::Kind;
@@ -25,8 +26,8 @@ void CLumivera2001Dlg::InstallCommands() {
   OnCommandId(ID_MEMO_LIST, [this] { m_tools.OpenMemoList(m_shownYear, m_shownMonth); });
   OnCommandId(ID_RECEIVE_MAIL, [this] { m_tools.OpenReceiveMail(); });
   OnCommandId(ID_NEW_MAIL_LIST, [this] { m_tools.OpenNewMailList(); });
-  OnCommandId(ID_VERSION, [this] { RunAboutDialog(this); });
-  OnCommandId(ID_TIPS, [this] { RunTipDialog(this); });
+  OnCommandId(ID_VERSION, [this] { CHomePageDlg(this).DoModal(); });
+  OnCommandId(ID_TIPS, [this] { CTipDlg(this).DoModal(); });
 
   auto closed = [this](UINT msg, Kind kind) {
     OnMessage(msg, [this, kind](WPARAM, LPARAM) {

@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include "platform/NamedSemaphore.h"
+#include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
@@ -33,6 +34,8 @@ class ProgramFolder : public ::testing::Test {
       ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
     }
     boxLog = dir + "/boxes.log";
+    // The tip of the day would wait for the user before the calendar opens.
+    WriteProfileInt("Tip", "StartUp", 1);
   }
   void TearDown() override {
     // A calendar's first start launches the tray manager from the program folder;
@@ -73,6 +76,17 @@ class ProgramFolder : public ::testing::Test {
     return p->readAllStandardError().toStdString();
   }
 
+  // The settings-only run: its sheet stays until it is closed, here with its
+  // caption's close box from this process.
+  std::string RunSettingsSheet() {
+    QProcess* p = Start({"/c"});
+    HWND sheet = WaitForWindow(LoadString(116));  // "Lumivera2001 動作設定"
+    EXPECT_NE(sheet, nullptr) << "no settings sheet";
+    if (sheet) PostMessage(sheet, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(p->waitForFinished(15000)) << "did not end after its sheet closed";
+    return p->readAllStandardError().toStdString();
+  }
+
   static HWND WaitForWindow(const std::string& caption, int timeoutMs = 10000) {
     QElapsedTimer t;
     t.start();
@@ -103,7 +117,8 @@ TEST_F(ProgramFolder, MailAutoEndsByItselfAndMovesThePristineDatabaseOnce) {
 }
 
 TEST_F(ProgramFolder, EveryHostedRunEndsByItself) {
-  for (const char* run : {"/c", "/mail", "/newmail"}) {
+  EXPECT_NE(RunSettingsSheet().find("RunSettingsOnly(): running"), std::string::npos);
+  for (const char* run : {"/mail", "/newmail"}) {
     SCOPED_TRACE(run);
     std::string trace = Run({run});
     EXPECT_NE(trace.find("(): running"), std::string::npos) << trace;
@@ -128,7 +143,7 @@ TEST_F(ProgramFolder, RunGuardsExcludeTheirOwnKindOnly) {
   ASSERT_NE(WaitForWindow("Lumivera 2001"), nullptr);
   // A second calendar ends silently; the settings-only run and a mail run go on.
   EXPECT_NE(Run({}).find("RunCalendar(): another instance runs"), std::string::npos);
-  EXPECT_NE(Run({"/c"}).find("RunSettingsOnly(): running"), std::string::npos);
+  EXPECT_NE(RunSettingsSheet().find("RunSettingsOnly(): running"), std::string::npos);
   EXPECT_NE(Run({"/newmail"}).find("RunNewMailList(): running"), std::string::npos);
 
   // The mail runs and the new-mail list share one guard.

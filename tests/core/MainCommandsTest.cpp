@@ -10,10 +10,12 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <ctime>
 
 #include "caldb/memotools/MemoListDlg.h"
+#include "caldb/memotools/MemoPadDlg.h"
 #include "core/AnimateWnd.h"
 #include "core/Lumivera2001Dlg.h"
 #include "core/MainToolBar.h"
@@ -27,6 +29,9 @@
 #include "shared/UserMessages.h"
 #include "tests/platform/db/SchemaDatabase.h"
 #include "tests/support/TestEnv.h"
+#include "view3d/DigitLinkList.h"
+#include "view3d/GlyphCell.h"
+#include "view3d/MonthGlyphs.h"
 
 namespace {
 
@@ -171,9 +176,20 @@ TEST_F(MainCommands, EachToolWindowOpensOnceAndGoesWithItsClosingMessage) {
     Pump();
     EXPECT_FALSE(tools.IsOpen(kind)) << command;
   }
-  // The about page and the tip of the day run and end.
-  SendCommand(&w, 3);
-  SendCommand(&w, 4);
+  // The about page and the tip of the day run modally until they are closed.
+  for (int command : {3, 4}) {
+    std::string ran;
+    QTimer::singleShot(50, [&ran] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dlg = dynamic_cast<CDialog*>(top);
+        if (!dlg || !dlg->IsModalRunning()) continue;
+        ran = std::to_string(dlg->GetTemplateId());
+        dlg->EndDialog(IDCANCEL);
+      }
+    });
+    SendCommand(&w, command);
+    EXPECT_EQ(ran, command == 3 ? "129" : "132");
+  }
   EXPECT_TRUE(w.IsAlive());
 }
 
@@ -248,6 +264,36 @@ TEST_F(MainCommands, TheMonthsNamedDaysGoToTheView) {
   w.PostMessage(UM_MARQUEE_READY, 0, 0);
   Pump();
   EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
+}
+
+TEST_F(MainCommands, APickedDayOpensItsMemoPadAndAnotherDayRetargetsIt) {
+  CMainToolWindows& tools = w.GetToolWindows();
+  auto callback = w.GetView().GetPickCallback();
+  ASSERT_NE(callback, nullptr);
+  // The glyphs of the month shown (2001/05): a day's glyph, and one that is no day.
+  std::vector<GlyphCell*> days, others;
+  for (const auto& cell : w.GetView().GetMonthGlyphs().GetPool().GetCells()) {
+    if (!cell->builder) continue;
+    (cell->day > 0 ? days : others).push_back(cell.get());
+  }
+  ASSERT_GE(days.size(), 2u);
+  ASSERT_FALSE(others.empty());
+  callback(others.front()->builder.get(), w.GetView().GetPickUserData());
+  EXPECT_FALSE(tools.IsOpen(Kind::MemoPad));
+
+  callback(days.front()->builder.get(), w.GetView().GetPickUserData());
+  ASSERT_TRUE(tools.IsOpen(Kind::MemoPad));
+  CMemoPadDlg* pad = tools.MemoPad();
+  EXPECT_EQ(pad->Logic().Year() * 10000 + pad->Logic().Month() * 100 + pad->Logic().Day(),
+            20010500 + days.front()->day);
+  Pump(100);
+  GlyphCell* other = days.back()->day != days.front()->day ? days.back() : days[1];
+  callback(other->builder.get(), w.GetView().GetPickUserData());
+  EXPECT_EQ(tools.MemoPad(), pad) << "the open pad is re-targeted";
+  EXPECT_EQ(pad->Logic().Day(), other->day);
+  QTest::keyClick(pad, Qt::Key_Escape);
+  Pump();
+  EXPECT_FALSE(tools.IsOpen(Kind::MemoPad));
 }
 
 }  // namespace

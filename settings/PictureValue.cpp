@@ -1,0 +1,20 @@
+#include "settings/PictureValue.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace picture_value {
+
+bool IsBuiltIn(const std::string& value) { return value.size() == 7 && value.compare(0, 5, "image") == 0; }
+
+int BuiltInNumber(const std::string& value) { return std::atoi(value.c_str() + 5); }
+
+std::string BuiltInName(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "image%02d", number);
+  return text;
+}
+
+int PairOfMonth(int month) { return (month - 1) / 2; }
+
+}  // namespace picture_value
