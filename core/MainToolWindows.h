@@ -38,6 +38,7 @@ class CMainToolWindows {
   void DeleteAll();
 
   bool IsOpen(Kind kind) const;
+  CControlPanel* Settings() const { return m_settings.get(); }
   CMemoPadDlg* MemoPad() const { return m_memoPad.get(); }
   CSearchDlg* Search() const { return m_search.get(); }
   CMemoListDlg* MemoList() const { return m_memoList.get(); }

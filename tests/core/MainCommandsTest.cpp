@@ -21,6 +21,7 @@
 #include "core/MainToolBar.h"
 #include "core/MainWindowMusic.h"
 #include "core/YearMonthDlg.h"
+#include "settings/ControlPanel.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -169,13 +170,21 @@ TEST_F(MainCommands, EachToolWindowOpensOnceAndGoesWithItsClosingMessage) {
   EXPECT_FALSE(tools.IsOpen(Kind::YearMonth));
   EXPECT_EQ(Shown(), "2001/06");
 
-  // Windows not built yet close at once and are gone again.
-  for (auto [command, kind] : {std::pair{1003, Kind::Settings}, std::pair{1115, Kind::NewMailList}}) {
-    SendCommand(&w, command);
-    EXPECT_TRUE(tools.IsOpen(kind)) << command;
-    Pump();
-    EXPECT_FALSE(tools.IsOpen(kind)) << command;
-  }
+  // The settings sheet: once; its close box closes it and the object goes.
+  SendCommand(&w, 1003);
+  CControlPanel* sheet = tools.Settings();
+  ASSERT_NE(sheet, nullptr);
+  SendCommand(&w, 1003);
+  EXPECT_EQ(tools.Settings(), sheet);
+  sheet->SendMessage(WM_CLOSE);
+  Pump();
+  EXPECT_FALSE(tools.IsOpen(Kind::Settings));
+
+  // The new-mail list is not built yet: its stand-in closes at once and is gone.
+  SendCommand(&w, 1115);
+  EXPECT_TRUE(tools.IsOpen(Kind::NewMailList));
+  Pump();
+  EXPECT_FALSE(tools.IsOpen(Kind::NewMailList));
   // The about page and the tip of the day run modally until they are closed.
   for (int command : {3, 4}) {
     std::string ran;
