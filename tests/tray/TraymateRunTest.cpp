@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include "core/ProfileNames.h"
+#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/WindowFind.h"
@@ -111,12 +112,20 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   schedule.intervalMinutes = 1;
   schedule.displayDialog = 0;
   CProfileNames().SetEmailSchedule(schedule);
+  // The new-mail list after the check only shows the mail (no reading in a calendar).
+  CProfileNames().SetEmailDisplay(0, 0, 1);
 
   // With an interval of one minute the first tick, 20 seconds on, starts the check.
   auto tray = StartTraymate(dir);
   ASSERT_NE(WaitForManager(), nullptr);
   EXPECT_TRUE(WaitUntil([&] { return fsys::Exists(mailFolder + "/msg00000000.mdt"); }, 60000))
       << server->LogTail();
+
+  // The new-mail list shows the fetched mail; closing it ends the mail run.
+  HWND list = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (list = FindWindow("#32770", CP932("Lumivera 新着メール一覧"))) != nullptr; },
+                        30000));
+  if (list) PostMessage(list, WM_COMMAND, IDOK, 0);
 
   // Let the mail run end before the folders go.
   CNamedSemaphore mailRun("WUwdbwiew3378::WgocfxsbpAwdw $$$### IkzdowQuhvya Kazu Orimoto Rewind");
