@@ -215,6 +215,7 @@ TEST_F(MainWindow, RenderModeMessageSetsTheStepOnlyForFixedSteps) {
 TEST_F(MainWindow, ModalRunRendersInItsIdleTimeAndEndsThroughTheExitSequence) {
   SetTickCountSourceForTesting(nullptr);  // real time
   TheProfileNames().SetEndingMusic(0);
+  TheProfileNames().SetScrollMode(1);  // no roll text: the ending is its five-second pause
   CLumivera2001Dlg w;
   long framesWhenClosing = -1;
   auto close = [&] {
