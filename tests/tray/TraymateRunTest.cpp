@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedSemaphore.h"
+#include "platform/Registry.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
 #include "shared/ModulePath.h"
@@ -20,6 +21,7 @@
 #include "tests/mail/dovecot/DovecotServer.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
+#include "tray/VersionCheck.h"
 
 namespace {
 
@@ -134,6 +136,35 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   if (HWND calendar = FindWindow("#32770", "Lumivera 2001")) PostMessage(calendar, WM_CLOSE, 0, 0);
   if (HWND manager = FindWindow("#32770", kManager)) PostMessage(manager, WM_COMMAND, 1, 0);
   EXPECT_TRUE(tray->waitForFinished(10000));
+}
+
+TEST(TraymateRun, TheRealCalendarAnswersTheVersionQuery) {
+  // The program folder holds the main program only: its first start cannot
+  // launch a tray manager that would outlive the test.
+  const std::string dir = lumitest::MakeTempDir("program");
+  CopyProgram("Lumivera2001", dir);
+  // The tip of the day would wait for the user before the calendar opens; without
+  // roll text the ending is short.
+  WriteProfileInt("Tip", "StartUp", 1);
+  CProfileNames().SetScrollMode(1);
+  QProcess calendar;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("LUMIVERA_ANIMATION_SCALE", "0");
+  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
+  calendar.setProcessEnvironment(env);
+  calendar.start(QString::fromStdString(dir + "/Lumivera2001"), {});
+  ASSERT_TRUE(calendar.waitForStarted(5000));
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("#32770", "Lumivera 2001")) != nullptr; }, 20000));
+  CVersionCheck check;
+  EXPECT_EQ(check.TryOnce(), CVersionCheck::kMatched);
+  EXPECT_EQ(check.LastAnswer(), 100);
+  PostMessage(window, WM_CLOSE, 0, 0);
+  if (!calendar.waitForFinished(30000)) {
+    calendar.kill();
+    calendar.waitForFinished(5000);
+  }
 }
 
 }  // namespace
