@@ -1,4 +1,9 @@
 #include "settings/MailFilterOpener.h"
 
-// The address filter dialog is not part of this build yet: the buttons open nothing.
-void OpenMailFilterDialog(int) {}
+#include "mail/read/MailFilterDialog.h"
+
+void OpenMailFilterDialog(int kind) {
+  // The dialog deletes itself once its window is gone; the page keeps no pointer.
+  auto* dlg = new CMailFilterDialog(kind);
+  dlg->Create(CMailFilterDialog::kTemplateId);
+}

@@ -1,5 +1,6 @@
 // The colour, font, staff roll and mail display pages: loaded from the store,
 // changed through their controls, written when they are left.
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -7,6 +8,7 @@
 
 #include <ctime>
 
+#include "mail/read/MailFilterDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Timing.h"
 #include "shared/UserMessages.h"
@@ -229,6 +231,33 @@ TEST_F(MailDisplayPageTest, ChoicesSwapTheFilterButtonsAndAreWrittenOnLeaving) {
   EXPECT_EQ(Dword("Email2Page", "DispMode"), 0);
   EXPECT_EQ(Dword("Email2Page", "AutoRead"), 1);
   EXPECT_EQ(Dword("Email2Page", "Loop"), 1);
+}
+
+TEST_F(MailDisplayPageTest, TheFilterButtonsOpenTheAddressListOfTheirKind) {
+  CControlPanel& s = Open();
+  ShowTab(kMailDisplay);
+  CPropertyPage* page = s.GetPage(kMailDisplay);
+  auto openFilters = [] {
+    std::vector<CMailFilterDialog*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<CMailFilterDialog*>(w); d && d->IsAlive()) open.push_back(d);
+    return open;
+  };
+  Click(page, CEmailPage2::IDC_HIDDEN_ADDRESSES);
+  Pump();
+  std::vector<CMailFilterDialog*> open = openFilters();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0]->GetList().GetKind(), 0);
+  open[0]->DestroyWindow();
+  Pump();
+  Click(page, CEmailPage2::IDC_SHOW_NONE);
+  Click(page, CEmailPage2::IDC_SHOWN_ADDRESSES);
+  Pump();
+  open = openFilters();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0]->GetList().GetKind(), 1);
+  open[0]->DestroyWindow();
+  Pump();
 }
 
 TEST_F(MailDisplayPageTest, ListsTodaysReceptionLogUpToTheFirstLineWithoutItsEnd) {
