@@ -1,4 +1,10 @@
 #include "settings/MailFilterOpener.h"
 
-// The address filter dialog is not part of this build yet: the buttons open nothing.
-void OpenMailFilterDialog(int) {}
+#include "mail/read/MailFilterDialog.h"
+
+void OpenMailFilterDialog(int kind) {
+  // The dialog deletes itself when its window is destroyed; while another filter
+  // dialog is open anywhere it closes unseen.
+  auto* dialog = new CMailFilterDialog(kind);
+  dialog->Create(CMailFilterDialog::kTemplateId);
+}
