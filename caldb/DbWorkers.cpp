@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/NamedSemaphore.h"
+#include "platform/Trace.h"
 
 bool CDbWorkers::Start(std::function<void()> body) {
   std::lock_guard<std::mutex> guard(m_mutex);
@@ -17,7 +18,8 @@ bool CDbWorkers::Start(std::function<void()> body) {
       done->store(true);
     });
     m_workers.push_back(Worker{std::move(t), std::move(done)});
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& e) {
+    OutputDebugString(std::string("database worker not started: ") + e.what() + "\n");
     return false;
   }
   return true;

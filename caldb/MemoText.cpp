@@ -32,7 +32,9 @@ std::string Encode(std::string_view text) { return ReplacePairs(text, '\r', '\n'
 
 std::string Decode(std::string_view stored) { return ReplacePairs(stored, '\\', 'n', "\r\n"); }
 
-std::string RemoveLineBreaks(std::string_view stored) {
+std::string RemoveLineBreaks(std::string stored) {
+  // Without the two bytes side by side there is no pair (most memos).
+  if (stored.find("\\n") == std::string::npos) return stored;
   // Removing a pair never changes the characters before it, so removing the
   // first pair again and again comes to the same as cancelling each n against a
   // single-byte backslash just before it in what is kept so far.
@@ -45,7 +47,7 @@ std::string RemoveLineBreaks(std::string_view stored) {
       out.pop_back();
       lastIsBackslash.pop_back();
     } else {
-      out.append(stored.substr(i, len));
+      out.append(stored, i, len);
       lastIsBackslash.push_back(len == 1 && stored[i] == '\\');
     }
     i += len;

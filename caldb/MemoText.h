@@ -14,6 +14,6 @@ std::string Encode(std::string_view text);
 std::string Decode(std::string_view stored);
 // The one-line form of the lists: every backslash-n pair removed, again until
 // none is left (removing one pair may join a backslash and an n into a new one).
-std::string RemoveLineBreaks(std::string_view stored);
+std::string RemoveLineBreaks(std::string stored);
 
 }  // namespace memotext

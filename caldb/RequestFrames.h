@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "caldb/CalendarDB.h"
+#include "platform/Trace.h"
 #include "platform/Wnd.h"
 
 template <class Request>
@@ -33,8 +34,9 @@ void CCalendarDB::RunMemoWorker(Request* record, UINT replyMsg, const MemoWork<R
   bool ok = false;
   try {
     ok = work(*request);
-  } catch (const std::exception&) {
-    ok = false;  // the engine's text is dropped: memo work fails silently
+  } catch (const std::exception& e) {
+    ok = false;  // the requester learns of the failure from the empty reply
+    OutputDebugString(std::string("memo worker: ") + e.what() + "\n");
   }
   request->lock.reset();  // released before the reply, so the receiver may ask again at once
   if (workers.IsStopping()) return;
@@ -77,8 +79,9 @@ void CCalendarDB::RunListWorker(Request* record, UINT replyMsg, const ListQuery<
   try {
     list = std::make_unique<List>();
     query(*request, *list);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     list.reset();  // the partial list goes
+    OutputDebugString(std::string("list worker: ") + e.what() + "\n");
   }
   if (!workers.IsStopping()) {
     if (list) {

@@ -7,6 +7,7 @@
 #include "caldb/CalendarDB.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
 #include "platform/db/DaoRecordset.h"
 
 namespace {
@@ -102,8 +103,9 @@ void CCalendarDB::GetRuleList(CIdNameList& list, int kind) {
       item->ruleName = rs.GetFieldText("fRuleName");
       list.AddTail(std::move(item));
     }
-  } catch (const CDaoException&) {
-    // Silent: the list keeps what was appended before the error.
+  } catch (const CDaoException& e) {
+    // The list keeps what was appended before the error.
+    OutputDebugString(std::string("GetRuleList: ") + e.what() + "\n");
   }
 }
 
@@ -114,8 +116,8 @@ void CCalendarDB::DeleteRule(int ruleId) {
     CDaoTransaction trans(db);
     if (db.Execute("DELETE FROM tblRule WHERE fRuleId = ?", {ruleId}) == 0) return;  // rolled back
     trans.Commit();
-  } catch (const CDaoException&) {
-    // Silent.
+  } catch (const CDaoException& e) {
+    OutputDebugString(std::string("DeleteRule: ") + e.what() + "\n");
   }
 }
 
@@ -144,7 +146,8 @@ BOOL CCalendarDB::GetRule(int ruleId, CalRule& rule) {
     }
     rule = std::move(read);
     return TRUE;
-  } catch (const CDaoException&) {
+  } catch (const CDaoException& e) {
+    OutputDebugString(std::string("GetRule: ") + e.what() + "\n");
     return FALSE;
   }
 }

@@ -15,7 +15,10 @@ CREATE TABLE tblMemo (
   fMemo   TEXT    NOT NULL DEFAULT ''
 ) STRICT;
 
-CREATE INDEX ixMemoDate ON tblMemo (fYear, fMonth, fDay);
+-- The memos of a date, a month or a range of years in date and id order, read
+-- from the index alone: the lists read every memo of their range, and fetching
+-- each text from the table row by row costs several times the index walk.
+CREATE INDEX ixMemoDate ON tblMemo (fYear, fMonth, fDay, fMemoId, fMemo);
 
 CREATE TABLE tblRule (
   fRuleId            INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -123,7 +123,9 @@ void CLumivera2001App::MoveShippedDatabase(const std::string& folder) {
   try {
     // Never replaces an existing working database.
     CFile::Rename(folder + "/lumivera.org", folder + "/lumivera.mdb");
-  } catch (const CFileException&) {
+  } catch (const CFileException& e) {
+    // Expected once the working database exists; anything else is worth a trace.
+    OutputDebugString(std::string("MoveShippedDatabase: ") + e.what() + "\n");
   }
 }
 
@@ -138,7 +140,8 @@ void CLumivera2001App::PurgeOldTempFiles(const std::string& folder, int days) {
     if (created + static_cast<std::time_t>(days) * 86400 < now) {
       try {
         CFile::Remove(finder.GetFilePath());
-      } catch (const CFileException&) {
+      } catch (const CFileException& e) {
+        OutputDebugString(std::string("PurgeOldTempFiles: ") + e.what() + "\n");
       }
     }
   }

@@ -12,8 +12,10 @@
 #include "core/AnimateWnd.h"
 #include "core/CenterWindow.h"
 #include "core/MainToolBar.h"
+#include "core/MainCommands.h"
 #include "core/MainWindowMusic.h"
 #include "core/ProfileNames.h"
+#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Timing.h"
@@ -41,6 +43,7 @@ CLumivera2001Dlg::CLumivera2001Dlg(CWnd* parent) : CDialog(IDD, parent) {
   OnMessage(UM_CONTROLPANEL_CLOSED, &CLumivera2001Dlg::OnControlPanelClosed);
   OnMessage(UM_SET_POLYGON_DETAIL, &CLumivera2001Dlg::OnSetPolygonDetail);
   OnMessage(UM_SET_RENDER_MODE, &CLumivera2001Dlg::OnSetRenderMode);
+  InstallCommands();
   // The template's controls are never shown; the template itself is shown by the
   // opening animation.
   SetTemplateVisible(false);
@@ -85,6 +88,7 @@ BOOL CLumivera2001Dlg::OnInitDialog() {
 
   m_toolBar = std::make_unique<CMainToolBar>();
   m_toolBar->CreateBar(this, IDC_TOOLBAR, TheProfileNames().GetUseString() == 1);
+  m_toolBar->SetTipSource([](int command) { return maincmd::ToolTipTextOf(command); });
   LayoutChildren();
 
   hide();
@@ -109,6 +113,7 @@ LRESULT CLumivera2001Dlg::OnCreateView(WPARAM, LPARAM) {
   showNormal();
   OnThisMonth();
   m_view.SetPickCallback(&CLumivera2001Dlg::DayPickedCallback, this);
+  m_view.setToolTip(cp932::ToQString(maincmd::ToolTipTextOf(IDC_VIEW)));
   OnSetPolygonDetail(static_cast<WPARAM>(static_cast<unsigned>(TheProfileNames().GetPolygonDetail())), 0);
 
   const int music = TheProfileNames().GetStartingMusic();
@@ -179,7 +184,8 @@ void CLumivera2001Dlg::OnOK() { StartExit(); }
 void CLumivera2001Dlg::OnClose() { StartExit(); }
 
 void CLumivera2001Dlg::OnCancel() {
-  // Escape is the memo search's key; it never closes the calendar.
+  // Escape (and the command 2) opens the memo search; it never closes the calendar.
+  OnSearch();
 }
 
 void CLumivera2001Dlg::StartExit() {
@@ -208,6 +214,7 @@ LRESULT CLumivera2001Dlg::OnMarqueeReady(WPARAM list, LPARAM) {
 
 void CLumivera2001Dlg::OnDestroy() {
   CDialog::OnDestroy();
+  m_tools.DeleteAll();  // their windows went with this one
   const RECT r = GetWindowRect();
   TheProfileNames().SetMainWindowRect(r.left, r.top, r.Width(), r.Height());
 }
@@ -218,19 +225,10 @@ void CLumivera2001Dlg::ShowMonth(int year, int month) {
   m_view.SetYearMonth(year, month);
 }
 
-void CLumivera2001Dlg::OnThisMonth() {
-  if (m_view.IsBusy()) return;
-  const std::time_t now = GetCurrentTime();
-  std::tm local{};
-  localtime_r(&now, &local);
-  ShowMonth(local.tm_year + 1900, local.tm_mon + 1);
-  UpdateYearMonthText();
-}
+void CLumivera2001Dlg::OnThisMonth() { OnMonthCommand(MonthCommand::ThisMonth); }
 
 void CLumivera2001Dlg::UpdateYearMonthText() {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02d", m_shownYear, m_shownMonth);
-  m_yearMonthText->setText(QString::fromLatin1(text));
+  m_yearMonthText->setText(QString::fromLatin1(FormatYearMonth({m_shownYear, m_shownMonth}).c_str()));
 }
 
 BOOL CLumivera2001Dlg::DayPickedCallback(CDirect3DRMMeshBuilder3* picked, void* wnd) {
@@ -239,8 +237,11 @@ BOOL CLumivera2001Dlg::DayPickedCallback(CDirect3DRMMeshBuilder3* picked, void* 
 }
 
 void CLumivera2001Dlg::OnDayPicked(CDirect3DRMMeshBuilder3* picked) {
-  // A day glyph opens the memo pad of that date, once the memo pad exists.
-  (void)m_view.DayFromPick(picked);
+  // While the view lays out a month its glyphs may name days of either month.
+  if (m_view.IsBusy()) return;
+  const int day = m_view.DayFromPick(picked);
+  if (day <= 0) return;  // no day glyph
+  m_tools.OpenMemoPad(m_shownYear, m_shownMonth, day);
 }
 
 float CLumivera2001Dlg::PolygonDetailOf(unsigned index) {
@@ -249,6 +250,7 @@ float CLumivera2001Dlg::PolygonDetailOf(unsigned index) {
 }
 
 LRESULT CLumivera2001Dlg::OnControlPanelClosed(WPARAM, LPARAM rebuild) {
+  m_tools.Closed(CMainToolWindows::Kind::Settings);
   if (rebuild == 1) {
     // Two size changes make the view rebuild its 3D devices.
     if (m_view.IsAlive()) {

@@ -14,11 +14,14 @@
 
 #include "core/FrameClock.h"
 #include "core/FrameRateMeter.h"
+#include "core/MainToolWindows.h"
+#include "core/MonthArithmetic.h"
 #include "platform/Dialog.h"
 #include "view3d/Calendar3DWnd.h"
 
 class CMainToolBar;
 class QLabel;
+class QMenu;
 
 class CLumivera2001Dlg : public CDialog {
  public:
@@ -44,6 +47,9 @@ class CLumivera2001Dlg : public CDialog {
   // The progressive-mesh detail of a detail index (0..9; above 9 counts as 9).
   static float PolygonDetailOf(unsigned index);
 
+  // The modeless tool windows the window owns.
+  CMainToolWindows& GetToolWindows() { return m_tools; }
+
  protected:
   void BuildDialog() override;
   BOOL OnInitDialog() override;
@@ -68,6 +74,15 @@ class CLumivera2001Dlg : public CDialog {
   static BOOL DayPickedCallback(CDirect3DRMMeshBuilder3* picked, void* wnd);
   void OnDayPicked(CDirect3DRMMeshBuilder3* picked);
 
+  // Commands and private messages (MainWindowCommands.cpp).
+  void InstallCommands();
+  void OnMonthCommand(MonthCommand command);
+  void OnSearch();
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  LRESULT OnJumpToMonth(WPARAM year, LPARAM month);
+  // Runs the context menu at a screen point (tests look at it instead).
+  virtual void TrackContextMenu(QMenu& menu, QPoint at);
+
   // Messages of the settings that reach the frame loop.
   LRESULT OnControlPanelClosed(WPARAM, LPARAM rebuild);
   LRESULT OnSetPolygonDetail(WPARAM index, LPARAM);
@@ -89,4 +104,5 @@ class CLumivera2001Dlg : public CDialog {
   BOOL m_closeRequested = FALSE;
   int m_clientWidth = 0;
   int m_clientHeight = 0;
+  CMainToolWindows m_tools{this};
 };

@@ -1,8 +1,5 @@
 #include "mail/Pop3.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -580,12 +577,9 @@ bool CPop3::AwaitRetrieveResponce(int event) {
   bool opened = false;
   if (IsOk(m_currentLine)) {
     // Made in the mail folder, so that storing is a rename on one file system.
-    std::string pattern = fsys::ToFsPath(m_tempFolder) + "/popXXXXXX.tmp";
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd >= 0) {
-      ::close(fd);
+    if (std::optional<std::string> made = fsys::MakeUniqueFile(m_tempFolder + "/pop", ".tmp")) {
       CloseTempFile(false);
-      m_tempName = fsys::FromFsPath(pattern);
+      m_tempName = *made;
       m_keep = true;
       m_inHeader = true;
       m_tempFile = std::make_unique<CInvertedFile>();

@@ -29,7 +29,7 @@ class CDialog : public CWnd {
 
   UINT GetTemplateId() const { return m_templateId; }
   bool IsModalRunning() const { return m_loop != nullptr; }
-  const char* GetClassName() const override { return "#32770"; }
+  const char* GetClassName() const override { return kDialogClassName; }
 
   // Dialog units of this dialog's font, in pixels.
   int DluX(int units) const;

@@ -122,6 +122,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return out;
 }
 
+std::optional<std::string> MakeUniqueFile(const std::string& prefix, const std::string& suffix) {
+  const std::string fsSuffix = ToFsPath(suffix);
+  std::string pattern = ToFsPath(prefix) + "XXXXXX" + fsSuffix;
+  const int fd = ::mkstemps(pattern.data(), static_cast<int>(fsSuffix.size()));
+  if (fd < 0) return std::nullopt;
+  ::close(fd);  // mkstemps makes it 0600
+  return FromFsPath(pattern);
+}
+
+bool MakeNewDirectory(const std::string& path) { return ::mkdir(ToFsPath(path).c_str(), 0777) == 0; }
+
+bool SetOwnerOnly(const std::string& path) { return ::chmod(ToFsPath(path).c_str(), 0600) == 0; }
+
+int ProcessId() { return static_cast<int>(::getpid()); }
+
+std::string ExecutablePath() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  return FromFsPath(std::string_view(buf, static_cast<size_t>(n)));
+}
+
 }  // namespace fsys
 
 int CFileFind::FindFile(const std::string& pattern) {

@@ -16,6 +16,8 @@ bool IsDirectory(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool CreateDirectory(const std::string& path);  // one level; true when it exists afterwards
 bool CreateDirectories(const std::string& path);
+// One level, and true only when this call made it (false when it existed already).
+bool MakeNewDirectory(const std::string& path);
 std::optional<long long> FileSize(const std::string& path);
 
 // Moves a file; never replaces an existing target (fails with errno EEXIST).
@@ -34,6 +36,16 @@ std::optional<std::time_t> GetCreationTime(const std::string& path);
 
 // Whole-file read; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Makes a new, empty file that only its owner may read and write, named
+// prefix + a unique part + suffix; its path, or nullopt when none can be made.
+std::optional<std::string> MakeUniqueFile(const std::string& prefix, const std::string& suffix);
+// Makes a file readable and writable by its owner only.
+bool SetOwnerOnly(const std::string& path);
+// The id of this process.
+int ProcessId();
+// The running program's own file ("" when the system does not say).
+std::string ExecutablePath();
 
 }  // namespace fsys
 

@@ -6,18 +6,24 @@
 #include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
+#include <semaphore>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/Cp932.h"
 #include "platform/RemoteWindow.h"
-#include "platform/WindowFind.h"
 
 namespace {
+
+// Constant-initialised, so a listener set during static initialisation is kept.
+std::atomic<window_events::Listener> g_listener{nullptr};
+
+void NotifyListener(CWnd* wnd, window_events::Change change) {
+  if (window_events::Listener listener = g_listener.load()) listener(wnd, change);
+}
 
 const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -45,7 +51,8 @@ class MessageEvent : public QEvent {
   void* payload;
   wnd_detail::PayloadDeleter deleter;
   // A send from another thread waits on this for the result.
-  QSemaphore* done = nullptr;
+  // (A standard semaphore: its hand-over is visible to the thread checker.)
+  std::binary_semaphore* done = nullptr;
   LRESULT* result = nullptr;
 };
 
@@ -136,7 +143,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   if (targetThread == QThread::currentThread()) return target->WindowProc(msg, wParam, lParam);
   // Another thread: queue it and wait for the window's thread to answer.
-  QSemaphore done;
+  std::binary_semaphore done{0};
   LRESULT result = 0;
   auto* ev = new MessageEvent(msg, wParam, lParam, nullptr, nullptr);
   ev->done = &done;
@@ -148,6 +155,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   done.acquire();
   return result;
 }
+
+void window_events::SetListener(Listener listener) { g_listener = listener; }
 
 CWnd::CWnd(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
@@ -163,7 +172,7 @@ CWnd::~CWnd() {
 void CWnd::CreateHandle() {
   if (m_hWnd) return;
   m_hWnd = HandleTable::Instance().Add(this);
-  if (isWindow()) window_publish::Publish(this);
+  if (isWindow()) NotifyListener(this, window_events::Change::kCaption);
 }
 
 BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, msg, wParam, lParam); }
@@ -314,7 +323,7 @@ void CWnd::DestroyTree() {
   for (auto& [id, qtId] : m_timers) killTimer(qtId);
   m_timers.clear();
   m_timerIds.clear();
-  window_publish::Unpublish(this);
+  NotifyListener(this, window_events::Change::kDestroyed);
   HWND h = m_hWnd;
   m_hWnd = nullptr;
   HandleTable::Instance().Remove(h);
@@ -330,7 +339,7 @@ void CWnd::DropQueuedMessages() {
 
 void CWnd::SetWindowText(const std::string& text) {
   setWindowTitle(cp932::ToQString(text));
-  if (m_hWnd && isWindow()) window_publish::Publish(this);
+  if (m_hWnd && isWindow()) NotifyListener(this, window_events::Change::kCaption);
 }
 
 std::string CWnd::GetWindowText() const { return cp932::FromQString(windowTitle()); }

@@ -45,6 +45,20 @@ BOOL PostOwnedMessage(HWND hwnd, UINT msg, std::unique_ptr<T> payload, LPARAM lP
                                      [](void* p) { delete static_cast<T*>(p); }, lParam);
 }
 
+// The class name of dialog windows, by which other programs find them.
+inline constexpr char kDialogClassName[] = "#32770";
+
+// Notifications of the window layer for whoever follows top-level windows (the
+// window finder publishes the findable ones to other processes). One listener.
+namespace window_events {
+enum class Change {
+  kCaption,    // the window got its handle or a new caption
+  kDestroyed,  // the window is being destroyed
+};
+using Listener = void (*)(CWnd* wnd, Change change);
+void SetListener(Listener listener);
+}  // namespace window_events
+
 class CWnd : public QWidget {
   Q_OBJECT
  public:
@@ -85,7 +99,7 @@ class CWnd : public QWidget {
   RECT GetWindowRect() const;
   void MoveWindow(int x, int y, int cx, int cy);
 
-  // The window class name; dialogs report "#32770".
+  // The window class name; dialogs report kDialogClassName.
   virtual const char* GetClassName() const { return "LumiveraWnd"; }
 
  protected:

@@ -39,6 +39,9 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || fail "not root and sudo is not available; install these packages as root: ${missing[*]}"
   sudo=(sudo -n)
+  # Nothing is asked on standard input: a sudo that wants a password is told first.
+  sudo -n true 2>/dev/null \
+    || fail "sudo asks for a password here; run 'sudo -v' first, or install these packages as root: ${missing[*]}"
 fi
 
 # No service may start while packages are installed: the POP3 test server must

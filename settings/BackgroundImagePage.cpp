@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "core/AnimateWnd.h"
 #include "core/ProfileNames.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"

@@ -9,9 +9,10 @@
 
 #include "core/ProfileNames.h"
 #include "platform/Cp932.h"
-#include "platform/Fonts.h"
+#include "platform/gdi/Gdi.h"
 #include "settings/CommonDialogs.h"
 #include "shared/UserMessages.h"
+#include "view3d/fonts/FontMaker.h"
 
 namespace {
 
@@ -49,16 +50,35 @@ class FontSample : public QLabel {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QLabel::paintEvent(e);
-    std::string face;
-    int points = 0;
-    GetFontOf(m_kind, &face, &points);
-    QPainter p(this);
-    p.setClipRect(rect());
-    p.setFont(MapFont(face, points > 0 ? points : 9));
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8("サンプルの文字"));
+    // The font the program's font factory makes from the stored settings.
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    const HDC hdc = CreatePainterDC(&painter, logicalDpiY());
+    CDC dc;
+    dc.Attach(hdc);
+    std::unique_ptr<CFont> font = MakeFont(&dc);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    CFont* oldFont = dc.SelectObject(font.get());
+    RECT r{0, 0, width(), height()};
+    dc.DrawText(CP932("サンプルの文字"), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SelectObject(oldFont);
+    dc.SetBkMode(oldMode);
+    dc.Detach();
+    DeleteDC(hdc);
   }
 
  private:
+  std::unique_ptr<CFont> MakeFont(CDC* dc) const {
+    const CFontMaker& maker = GetFontMaker();
+    switch (m_kind) {
+      case CFontPage::kEnd: return maker.CreateEndFont(dc);
+      case CFontPage::kMemo: return maker.CreateMemoFont(dc);
+      case CFontPage::kFrameRate: return maker.CreateFrameRateFont(dc);
+      case CFontPage::kMarkey: break;
+    }
+    return maker.CreateMarkeyFont(dc);
+  }
+
   CFontPage::Kind m_kind;
 };
 

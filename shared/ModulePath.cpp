@@ -1,7 +1,5 @@
 #include "shared/ModulePath.h"
 
-#include <unistd.h>
-
 #include <mutex>
 
 #include "platform/FileSystem.h"
@@ -9,13 +7,6 @@
 namespace {
 std::mutex g_mutex;
 std::string g_override;
-
-std::string ExecutablePath() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return std::string();
-  return fsys::FromFsPath(std::string_view(buf, static_cast<size_t>(n)));
-}
 }  // namespace
 
 std::string CModulePath::GetModulePath() const {
@@ -23,7 +14,7 @@ std::string CModulePath::GetModulePath() const {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_override.empty()) return g_override;
   }
-  return ExecutablePath();
+  return fsys::ExecutablePath();
 }
 
 std::string CModulePath::GetModuleDir() const {

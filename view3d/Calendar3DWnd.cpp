@@ -3,6 +3,7 @@
 #include "caldb/CalendarDB.h"
 #include "shared/UserMessages.h"
 #include "view3d/D3DRenderer.h"
+#include "view3d/DirectDrawWindow.h"
 #include "view3d/NamedDayLists.h"
 #include "view3d/SceneRig.h"
 
@@ -43,6 +44,9 @@ CCalendar3DWnd::CCalendar3DWnd()
   m_spotFrame.SetPosition(-28.0f, 5.0f, -25.0f);
   if (rm::Frame* spot = m_spotFrame.GetInterface())
     spot->LookAt(m_orbitGlyphFrame.GetInterface(), rig->GetInterface(), D3DRMCONSTRAIN_Z);
+
+  m_rolls.SetEndingScene({rig, &m_calendarFrame, &m_spotFrame, &m_spotLight, &m_orbitGlyphFrame,
+                          [this] { SetBackgroundForMonth(0); }});
 }
 
 CCalendar3DWnd::~CCalendar3DWnd() {
@@ -63,6 +67,7 @@ int CCalendar3DWnd::SetYearMonth(int year, int month) {
   m_month.AttachCells(GetRig());
   if (m_spin.Start(year, m_shownYear, m_calendarFrame)) m_shownYear = year;
   m_colors = DayColorSnapshot::Read();
+  m_rolls.GetTicker().SetColors(m_colors.colors.holiday, m_colors.colors.myday);
   m_month.GetPool().SetBlinkPeriod(m_colors.blinkSpeed);
   m_countdown.Restart();
   m_shownMonth = month;
@@ -131,18 +136,15 @@ int CCalendar3DWnd::DayFromPick(CDirect3DRMMeshBuilder3* key) const {
 void CCalendar3DWnd::SetMarqueeItems(CMarqueeItemList* list) {
   std::unique_ptr<CMarqueeItemList> given(list);
   m_observed.namedDays = given ? given->GetCount() : -1;
-  m_daySorted.RemoveAll();
-  m_tickerQueue.RemoveAll();
-  m_tickerOffset = 0;
+  CMarqueeTicker& ticker = m_rolls.GetTicker();
+  ticker.Clear();
   if (!given) return;
   // A reply for another month (asked for before a quick month change) must not
   // colour the month shown now.
   ColorNamedDays(m_month.GetPool(), m_colors, *given, m_shownMonth);
-  SortNamedDaysOfMonth(*given, m_shownMonth, m_daySorted);
+  SortNamedDaysOfMonth(*given, m_shownMonth, ticker.GetDaySortedList());
   RebuildMarquee();
 }
-
-void CCalendar3DWnd::RebuildMarquee() { CopyNamedDays(m_daySorted, m_tickerQueue); }
 
 // ---- background picture --------------------------------------------------------
 
@@ -195,37 +197,38 @@ void CCalendar3DWnd::OnMove(int x, int y) {
 }
 
 // ---- rolls and overlays -----------------------------------------------------------
-// Until the rolls are built the ending is over as soon as it starts, so the
-// main window can close; the overlays draw nothing.
 
 void CCalendar3DWnd::StartEnding() {
-  if (m_ending || !IsReady()) return;
-  m_ending = true;
-  ++m_observed.endingStarts;
-  if (CWnd* parent = qobject_cast<CWnd*>(parentWidget())) parent->PostMessage(UM_ENDING_FINISHED, 0, 0);
+  const int before = m_rolls.GetState();
+  m_rolls.StartEnding();
+  if (m_rolls.GetState() != before) ++m_observed.endingStarts;
 }
 
-void CCalendar3DWnd::StartMailReading() { ++m_observed.mailReadings; }
+void CCalendar3DWnd::StartMailReading() {
+  ++m_observed.mailReadings;
+  m_rolls.StartMailReading();
+}
 
-void CCalendar3DWnd::StepState() {}
-
-void CCalendar3DWnd::DrawOverlay() {}
+void CCalendar3DWnd::DrawOverlay() {
+  if (CDirectDrawWindow* surfaces = GetDirectDrawWindow())
+    m_rolls.DrawOverlay(surfaces->GetBackBuffer(), GetWidth(), GetHeight());
+}
 
 void CCalendar3DWnd::SetFpsText(const std::string& text) {
-  m_fpsText = text;
+  m_rolls.SetFpsText(text);
   m_observed.fpsText = text;
 }
 
 void CCalendar3DWnd::SetNoFps(int noFps) {
-  m_noFps = noFps;
+  m_rolls.SetNoFps(noFps);
   m_observed.noFps = noFps;
 }
 
 void CCalendar3DWnd::SetStreamSpeed(int speed) {
-  m_msPerPixel = 75 - speed;
+  m_rolls.SetStreamSpeed(speed);
   m_observed.streamSpeed = speed;
 }
 
-void CCalendar3DWnd::ResetFrameRateFont() {}
+void CCalendar3DWnd::ResetFrameRateFont() { m_rolls.ResetFrameRateFont(); }
 
-void CCalendar3DWnd::ResetMarkeyFont() {}
+void CCalendar3DWnd::ResetMarkeyFont() { m_rolls.ResetMarkeyFont(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "view3d/BackgroundLoader.h"
+#include "view3d/CalendarRolls.h"
 #include "view3d/Child3DWnd.h"
 #include "view3d/DayColoring.h"
 #include "view3d/Direct3DRMLight.h"
@@ -61,7 +62,8 @@ class CCalendar3DWnd : public CChild3DWnd {
   // the month without named days.
   void SetMarqueeItems(CMarqueeItemList* list);
 
-  // Starts the staff roll; the parent hears UM_ENDING_FINISHED when it is over.
+  // Starts the staff roll unless a roll of the ending runs; the parent hears
+  // UM_ENDING_FINISHED when it is over.
   void StartEnding();
   void StartMailReading();
   void SetFpsText(const std::string& text);
@@ -74,7 +76,7 @@ class CCalendar3DWnd : public CChild3DWnd {
   PickCallback GetPickCallback() const { return m_pick; }
   void* GetPickUserData() const { return m_pickData; }
   // The 3D device is ready (its last build succeeded).
-  BOOL IsReady() const { return CChild3DWnd::IsReady() && m_readyForTesting; }
+  BOOL IsReady() const override { return CChild3DWnd::IsReady() && m_readyForTesting; }
 
   int ShownYear() const { return m_shownYear; }
   int ShownMonth() const { return m_shownMonth; }
@@ -91,8 +93,9 @@ class CCalendar3DWnd : public CChild3DWnd {
   int GetCountdown() const { return m_countdown.Get(); }
   const std::string& GetPictureName() const { return m_pictureName; }
   CDirect3DRMTexture* GetPicture() const { return m_texture.get(); }
-  const CMarqueeItemList& GetDaySortedList() const { return m_daySorted; }
-  const CMarqueeItemList& GetTickerQueue() const { return m_tickerQueue; }
+  const CMarqueeItemList& GetDaySortedList() { return m_rolls.GetTicker().GetDaySortedList(); }
+  const CMarqueeItemList& GetTickerQueue() { return m_rolls.GetTicker().GetQueue(); }
+  CCalendarRolls& GetRolls() { return m_rolls; }
   const DayColorSnapshot& GetColorSnapshot() const { return m_colors; }
 
  protected:
@@ -103,13 +106,13 @@ class CCalendar3DWnd : public CChild3DWnd {
 
  private:
   void StepYearSpin() { m_spin.Step(m_calendarFrame); }
-  void StepState();
+  void StepState() { m_rolls.StepState(); }
   void StepCountdown();
   void SetBackgroundForMonth(int month);
   // Between frames: the pictures the loaders delivered, in their order.
   void ApplyLoadedPictures();
   void ApplyPicture(std::unique_ptr<CDirect3DRMTexture> picture);
-  void RebuildMarquee();
+  void RebuildMarquee() { m_rolls.GetTicker().RebuildMarquee(); }
   HWND NamedDayAnswerWindow() const;
 
   // Scene.
@@ -137,16 +140,8 @@ class CCalendar3DWnd : public CChild3DWnd {
   std::unique_ptr<CDirect3DRMTexture> m_texture;
   CBackgroundLoader m_loader;
 
-  // Named days: sorted by day, and the ticker's queue.
-  CMarqueeItemList m_daySorted;
-  CMarqueeItemList m_tickerQueue;
-  int m_tickerOffset = 0;
-
-  // Overlays and rolls.
-  std::string m_fpsText;
-  int m_noFps = 0;
-  int m_msPerPixel = 1;
-  bool m_ending = false;
+  // The rolls and the overlays, the named-day ticker with its sorted list among them.
+  CCalendarRolls m_rolls{*this};
 
   PickCallback m_pick = nullptr;
   void* m_pickData = nullptr;

@@ -42,7 +42,7 @@ class CChild3DWnd : public CWnd {
   // buffer and shows the frame. Nothing happens while the device is not ready.
   void RenderFrame(DWORD elapsedMs);
   // The last rebuild succeeded.
-  BOOL IsReady() const { return m_bReady && m_pRenderer; }
+  virtual BOOL IsReady() const { return m_bReady && m_pRenderer; }
 
  protected:
   // After every successful rebuild, once the rig hangs in the new scene.

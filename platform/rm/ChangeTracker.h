@@ -13,6 +13,7 @@
 // cover so much of the picture, or hold so many of the faces, that drawing
 // them is no cheaper.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,8 +43,6 @@ class ChangeTracker {
   // framebuffers hold, and remembers it as the frame they will hold. With
   // `reuse` false every frame is drawn in full.
   RedrawPlan Plan(int width, int height, bool depth, const std::vector<GlCommand>& commands, bool reuse);
-  // The framebuffers no longer hold what was planned (a failed draw).
-  void Forget() { m_valid = false; }
 
   // Share of the picture, or of the faces drawn again, above which partial
   // redraws are not worth it.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/Trace.h"
 #include "platform/rm/GlShaders.h"
 
 namespace rm {
@@ -21,6 +22,9 @@ GLuint Compile(GLenum type, const std::string& source) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    OutputDebugString(std::string("shader compile failed: ") + log + "\n");
     glDeleteShader(shader);
     return 0;
   }
@@ -39,6 +43,9 @@ GLuint Link(const std::string& header, const char* vertex, const char* fragment)
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
+      char log[1024] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      OutputDebugString(std::string("shader link failed: ") + log + "\n");
       glDeleteProgram(program);
       program = 0;
     }

@@ -39,7 +39,8 @@ class Viewport : public Object {
   // and renders are drawn when the device is updated.
   HRESULT Clear(DWORD flags);
   HRESULT Render(Frame* frame);
-  // The whole viewport is drawn every frame; kept for callers that mark areas.
+  // The device finds out itself what changed and draws that again; kept for
+  // callers that mark areas.
   HRESULT ForceUpdate(int left, int top, int right, int bottom);
   // Every visual under the point (x, y) of the viewport, nearest first (at
   // the same depth, the one drawn last first, as the picture shows it). The ray

@@ -1,8 +1,5 @@
 #include "shared/account/AccountList.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -140,11 +137,11 @@ int CAccountList::Save() {
     }
   }
 
-  const std::string temp = m_storePath + "." + std::to_string(::getpid()) + ".new";
+  const std::string temp = m_storePath + "." + std::to_string(fsys::ProcessId()) + ".new";
   CInvertedFile file;
   if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) return kSaveCannotCreate;
   // The accounts are the user's own business.
-  ::chmod(fsys::ToFsPath(temp).c_str(), 0600);
+  fsys::SetOwnerOnly(temp);
   try {
     file.Write(content.data(), static_cast<UINT>(content.size()));
     file.Flush();
@@ -173,7 +170,7 @@ int CAccountList::Add(const MailProfile& profile) {
   if (!ToStoredFields(*record, &stored)) return 0;
   // Exactly this one folder, and only when it is new: an existing folder may hold
   // another profile's mails.
-  if (::mkdir(fsys::ToFsPath(record->Folder()).c_str(), 0777) != 0) return 0;
+  if (!fsys::MakeNewDirectory(record->Folder())) return 0;
   m_profiles.push_back(std::move(record));
   PutInt32(&m_header[4], GetNextFolderNumber() + 1);
   return 1;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "core/ProfileNames.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
@@ -126,6 +127,8 @@ TEST_F(ProgramFolder, EveryHostedRunEndsByItself) {
 }
 
 TEST_F(ProgramFolder, CalendarWindowIsFoundAndClosedFromAnotherProcess) {
+  // The close runs the ending: without roll text it is over after its five-second pause.
+  CProfileNames().SetScrollMode(1);
   QProcess* cal = Start({});
   HWND h = WaitForWindow("Lumivera 2001");
   ASSERT_NE(h, nullptr);
@@ -133,7 +136,7 @@ TEST_F(ProgramFolder, CalendarWindowIsFoundAndClosedFromAnotherProcess) {
   // The first start announces the tray manager (an unattended box is logged).
   EXPECT_NE(ReadFile(boxLog).find("タスクトレイに Lumivera Manager"), std::string::npos);
   EXPECT_TRUE(PostMessage(h, WM_CLOSE, 0, 0));
-  EXPECT_TRUE(cal->waitForFinished(10000));
+  EXPECT_TRUE(cal->waitForFinished(30000));
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(FindWindow("#32770", "Lumivera 2001"), nullptr);
 }

@@ -93,6 +93,18 @@ class MainWindow : public ::testing::Test {
     ASSERT_TRUE(w.KillTimer(CLumivera2001Dlg::kTimerId)) << "the one-second timer runs";
   }
   static void Idle(CLumivera2001Dlg& w) { EXPECT_EQ(w.SendMessage(WM_KICKIDLE, 0, 0), TRUE); }
+  // Frames until the view's staff roll is over and the window has heard of it.
+  // Without text (ScrollMode 1) the roll ends at its first frame; then its
+  // five-second pause.
+  void RollToItsEnd(CLumivera2001Dlg& w) {
+    TheProfileNames().SetScrollMode(1);
+    Idle(w);
+    Idle(w);
+    now += 5001;
+    Idle(w);
+    Idle(w);
+    QCoreApplication::sendPostedEvents();  // UM_ENDING_FINISHED
+  }
   void Second(CLumivera2001Dlg& w, DWORD ms = 1000) {
     now += ms;
     w.SendMessage(WM_TIMER, CLumivera2001Dlg::kTimerId, 0);
@@ -203,6 +215,7 @@ TEST_F(MainWindow, RenderModeMessageSetsTheStepOnlyForFixedSteps) {
 TEST_F(MainWindow, ModalRunRendersInItsIdleTimeAndEndsThroughTheExitSequence) {
   SetTickCountSourceForTesting(nullptr);  // real time
   TheProfileNames().SetEndingMusic(0);
+  TheProfileNames().SetScrollMode(1);  // no roll text: the ending is its five-second pause
   CLumivera2001Dlg w;
   long framesWhenClosing = -1;
   auto close = [&] {
@@ -288,10 +301,27 @@ TEST_F(MainWindow, CloseBoxWithoutEndingMusicClosesAtTheFirstTickAfterTheRoll) {
   EXPECT_TRUE(music.calls.empty());
   Second(w);
   EXPECT_TRUE(w.IsAlive()) << "the roll has not reported its end yet";
-  QCoreApplication::sendPostedEvents();  // UM_ENDING_FINISHED
+  RollToItsEnd(w);
   EXPECT_TRUE(w.IsAlive());
   Second(w);
   EXPECT_FALSE(w.IsAlive());
+}
+
+TEST_F(MainWindow, TheBuiltInStaffRollRisesAndThenTheWindowCloses) {
+  TheProfileNames().SetEndingMusic(0);
+  CLumivera2001Dlg w;
+  Open(w);
+  ASSERT_TRUE(w.GetView().IsReady());
+  w.SendMessage(WM_CLOSE, 0, 0);
+  int frames = 0;
+  for (; w.IsAlive() && frames < 3000; ++frames) {
+    now += 100;
+    Idle(w);
+    QCoreApplication::sendPostedEvents();
+    if (frames % 10 == 0) Second(w, 0);
+  }
+  EXPECT_FALSE(w.IsAlive());
+  EXPECT_GT(frames, 10 * 5) << "the roll rose for a while and paused five seconds before the close";
 }
 
 struct ExitCase {
@@ -315,7 +345,7 @@ TEST_P(ExitMusic, CloseWaitsForTheEndingMusicThatWasStarted) {
   music.calls.clear();
   w.SendMessage(WM_COMMAND, IDOK, 0);  // the exit button, the menu's exit, Enter
   EXPECT_EQ(music.calls, c.calls);
-  QCoreApplication::sendPostedEvents();
+  RollToItsEnd(w);
   Second(w);
   EXPECT_EQ(w.IsAlive(), c.waitsForMusic);
   if (!c.waitsForMusic) return;
@@ -340,7 +370,7 @@ TEST_F(MainWindow, EnterTwiceRestartsTheEndingMusicAndTheCloseWaitsForTheRestart
   w.show();
   music.calls.clear();
   QTest::keyClick(&w, Qt::Key_Return);
-  QCoreApplication::sendPostedEvents();  // the roll is over: the close is requested
+  RollToItsEnd(w);  // the roll is over: the close is requested
   music.playing = false;                 // the first piece ends...
   QTest::keyClick(&w, Qt::Key_Return);   // ...and Enter starts it again
   EXPECT_EQ(music.calls, (std::vector<std::string>{"resource 177 0", "play", "resource 177 0", "play"}));
@@ -368,9 +398,9 @@ TEST_F(MainWindow, ViewThatCannotRollStillLetsTheWindowClose) {
   TheProfileNames().SetEndingMusic(0);
   CLumivera2001Dlg w;
   Open(w);
-  w.GetView().SetReadyForTesting(false);  // no 3D device: the roll never advances
+  w.GetView().SetReadyForTesting(false);  // no 3D device: no frame shows the roll
   w.SendMessage(WM_CLOSE, 0, 0);
-  EXPECT_EQ(w.GetView().GetObserved().endingStarts, 0);
+  EXPECT_EQ(w.GetView().GetObserved().endingStarts, 1);
   Second(w);
   EXPECT_FALSE(w.IsAlive());
 }

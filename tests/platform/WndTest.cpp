@@ -67,7 +67,7 @@ TEST(WindowMessages, PostIsQueuedAndSendIsDirect) {
 TEST(WindowMessages, PostsFromAnotherThreadArriveAndSendWaitsForTheAnswer) {
   Receiver r;
   HWND h = r.GetSafeHwnd();
-  LRESULT answer = 0;
+  std::atomic<LRESULT> answer = 0;
   std::thread t([&] {
     for (int i = 0; i < 100; ++i) ::PostMessage(h, UM_TEST, static_cast<WPARAM>(i), 0);
     answer = ::SendMessage(h, UM_TEST, 1000, 0);

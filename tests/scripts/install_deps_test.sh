@@ -32,6 +32,7 @@ EOF
 cat >"$stubs/sudo" <<'EOF'
 #!/bin/bash
 echo "sudo $*" >>"$STUB_LOG"
+if [ -n "${STUB_SUDO_PASSWORD:-}" ] && [ "$1" = -n ]; then echo "sudo: a password is required" >&2; exit 1; fi
 [ "$1" = -n ] && shift
 STUB_UID=0 exec "$@"
 EOF
@@ -49,7 +50,7 @@ chmod 755 "$stubs"/*
 # this machine is never reached.
 tools=$work/tools
 mkdir -p "$tools"
-for t in env tee chmod rm cat mktemp; do ln -s "$(command -v "$t")" "$tools/$t"; done
+for t in env tee chmod rm cat mktemp true; do ln -s "$(type -P "$t")" "$tools/$t"; done
 
 pass=0
 failed=0
@@ -73,6 +74,7 @@ cases=(
   "missing-policy-absent|test|absent|fonts-dejavu-extra dovecot-pop3d|0|no||0"
   "missing-with-sudo|test|absent|nkf xvfb|1000|yes||0"
   "missing-without-sudo|run|absent|libsodium-dev|1000|no||1"
+  "sudo-wants-a-password|run|absent|libsodium-dev|1000|password||1"
   "update-fails|run|absent|cmake|0|no|update|1"
   "install-fails|run|present|cmake g++|1000|yes|install|1"
 )
@@ -91,6 +93,7 @@ run_case() {
   fi
   env -i PATH="$path:$tools" LUMIVERA_POLICY_RC="$policy" STUB_LOG="$work/log" \
     STUB_MISSING="$missing" STUB_UID="$uid" STUB_APT_FAIL="$apt_fail" \
+    STUB_SUDO_PASSWORD="$([ "$with_sudo" = password ] && echo 1)" \
     /bin/bash "$script" "$mode" >"$work/out" 2>"$work/err" </dev/null
   rc=$?
   touch "$work/log"
@@ -114,6 +117,12 @@ run_case() {
     return
   fi
   check "$name" "names what it installs" has "$work/out" "installing $missing"
+  if [ "$with_sudo" = password ]; then
+    check "$name" "says that sudo wants a password and what to install" has "$work/err" "sudo asks for a password"
+    check "$name" "names the missing packages" has "$work/err" "$missing"
+    check "$name" "apt-get is not run" lacks "$work/log" "apt-get"
+    return
+  fi
   if [ "$uid" != 0 ] && [ "$with_sudo" = no ]; then
     check "$name" "says that sudo is missing and what to install" has "$work/err" "sudo is not available"
     check "$name" "names the missing packages" has "$work/err" "$missing"

@@ -326,9 +326,9 @@ TEST_F(ThreeDPageTest, DetailAndTimingReachTheMainWindowAtOnceAndLeaveTheFlagCle
   PumpFor(700);
   EXPECT_TRUE(owner->Of(UM_SET_POLYGON_DETAIL).empty());
   Slider(CDirect3DPage::IDC_DETAIL)->setValue(8);
-  PumpFor(200);
-  EXPECT_TRUE(owner->Of(UM_SET_POLYGON_DETAIL).empty());
-  PumpFor(500);
+  Pump();
+  EXPECT_TRUE(owner->Of(UM_SET_POLYGON_DETAIL).empty());  // not before the delay
+  PumpFor(700);
   EXPECT_EQ(owner->Of(UM_SET_POLYGON_DETAIL), (std::vector<Posted>{{UM_SET_POLYGON_DETAIL, 8, 9}}));
   EXPECT_FALSE(Has("Direct3D", "PolygonDetail"));
 

@@ -89,6 +89,18 @@ TEST_F(Sheet, TheCloseBoxSavesNothingAndAsksForNoRebuild) {
   EXPECT_FALSE(Has("StaffScroll", "ScrollMode"));
 }
 
+TEST_F(Sheet, EscapeClosesLikeTheCloseBox) {
+  CControlPanel& s = Open();
+  s.show();
+  ShowTab(8);
+  Click(s.GetPage(8), CStaffrollPage::IDC_NONE);
+  QTest::keyClick(s.GetPage(8)->GetDlgItem(CStaffrollPage::IDC_NONE), Qt::Key_Escape);
+  Pump();
+  EXPECT_FALSE(s.IsAlive());
+  EXPECT_EQ(owner->Of(UM_CONTROLPANEL_CLOSED), (std::vector<Posted>{{UM_CONTROLPANEL_CLOSED, 0, 0}}));
+  EXPECT_FALSE(Has("StaffScroll", "ScrollMode"));
+}
+
 TEST_F(Sheet, APageNeverShownWritesNothing) {
   CControlPanel& s = Open();
   s.close();

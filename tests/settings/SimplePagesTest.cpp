@@ -119,6 +119,25 @@ TEST_F(FontPageTest, AChosenFontIsWrittenAtOnceInWholePointsAndAnnounced) {
   EXPECT_EQ(owner->Of(UM_MARQUEEFONT_CHANGED), (std::vector<Posted>{{UM_MARQUEEFONT_CHANGED, 0, 0}}));
 }
 
+TEST_F(FontPageTest, SamplesAreDrawnInTheStoredFonts) {
+  auto inkOf = [this](int points) {
+    registry::SetDword("FontPage", "MemoPointSize", points);
+    CControlPanel& s = Open();
+    ShowTab(kFont);
+    const QImage image = s.GetPage(kFont)->GetDlgItem(CFontPage::IDC_MEMO_SAMPLE)->grab().toImage();
+    int ink = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+      for (int x = 3; x < image.width() - 3; ++x)
+        if (qGray(image.pixel(x, y)) < 100) ++ink;
+    sheet.reset();
+    return ink;
+  };
+  const int small = inkOf(8);
+  const int large = inkOf(20);
+  EXPECT_GT(small, 0);
+  EXPECT_GT(large, small * 2);
+}
+
 TEST_F(FontPageTest, StoredSizesDropTheFraction) {
   const std::pair<double, int> cases[] = {{10.5, 10}, {10.0, 10}, {9.9, 9}, {72.0, 72}, {8.25, 8}};
   for (const auto& [chosen, stored] : cases) EXPECT_EQ(CFontPage::StoredPointSize(chosen), stored) << chosen;

@@ -1,0 +1,151 @@
+// Memo list figures on a database of 100,000 memos spread over the 100 years from
+// 1950: the keyword search over all years (100..9999) and the memo list of one
+// month, each from the request to the reply in the receiving window, as the memo
+// search and the memo list see them. Medians of repeated runs.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "caldb/CalendarDB.h"
+#include "caldb/MemoText.h"
+#include "platform/Cp932.h"
+#include "platform/Wnd.h"
+#include "platform/db/DaoDatabase.h"
+#include "shared/ModulePath.h"
+
+namespace {
+
+class Receiver : public CWnd {
+ public:
+  Receiver() {
+    CreateHandle();
+    OnMessage(UM_MEMOLIST_READY, [this](WPARAM w, LPARAM) {
+      auto* list = reinterpret_cast<CSearchHitList*>(w);
+      hits = list ? list->GetCount() : -1;
+      delete list;
+      ++replies;
+      return LRESULT(0);
+    });
+  }
+  int replies = 0;
+  int hits = 0;
+};
+
+void Print(const char* name, double value, const char* unit) { std::printf("%s: %.2f %s\n", name, value, unit); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// 100,000 memos of 10 to 60 characters, a fifth of them over two lines.
+void Fill(const std::string& path) {
+  const std::vector<std::string> words = {
+      CP932("歯医者"), CP932("会議"), CP932("誕生日"), CP932("買い物"), CP932("ソフト"), CP932("表計算"),
+      "meeting", "dentist", "tax", "call", CP932("旅行"), CP932("予約"), " ", CP932("、")};
+  std::mt19937 rng(2001);
+  CDaoDatabase db;
+  db.Open(path);
+  CDaoTransaction trans(db);
+  for (int i = 0; i < 100000; ++i) {
+    int year = 1950 + i % 100;
+    int month = 1 + static_cast<int>(rng() % 12);
+    int day = 1 + static_cast<int>(rng() % 28);
+    std::string text;
+    std::size_t wanted = 10 + rng() % 50;
+    while (text.size() < wanted) text += words[rng() % words.size()];
+    if (rng() % 5 == 0) text += "\r\n" + words[rng() % words.size()];
+    db.Execute("INSERT INTO tblMemo (fYear, fMonth, fDay, fMemo) VALUES (?, ?, ?, ?)",
+               {year, month, day, memotext::Encode(text)});
+  }
+  trans.Commit();
+}
+
+// One database in the program folder, with the memo index replaced when asked;
+// the figures get the suffix.
+void RunVariant(const std::string& binDir, const QString& program, const std::string& suffix,
+                const char* memoIndex) {
+  QFile::remove(program + "/lumivera.mdb");
+  if (!QFile::copy(QString::fromStdString(binDir + "/lumivera.org"),
+                   program + "/lumivera.mdb")) {
+    std::fprintf(stderr, "no lumivera.org beside the benchmark\n");
+    std::exit(1);
+  }
+  CModulePath::OverrideForTesting(program.toStdString());
+  CCalendarDB db;
+  if (memoIndex) {
+    CDaoDatabase raw;
+    raw.Open(db.GetDbPath());
+    raw.Execute("DROP INDEX ixMemoDate");
+    raw.Execute(memoIndex);
+  }
+  Fill(db.GetDbPath());
+  Receiver wnd;
+
+  auto await = [&](BOOL accepted) {
+    if (!accepted) std::exit(2);
+    int before = wnd.replies;
+    while (wnd.replies == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (wnd.hits < 0) std::exit(3);
+  };
+
+  const std::string keyword = CP932("歯医者会議");
+  std::vector<double> search, searchAll, month;
+  await(db.SearchMemo(wnd.GetSafeHwnd(), 100, 9999, keyword, FALSE));  // warm the file cache
+  int hits = 0;
+  for (int i = 0; i < 15; ++i) {
+    QElapsedTimer t;
+    t.start();
+    await(db.SearchMemo(wnd.GetSafeHwnd(), 100, 9999, keyword, i % 2));
+    search.push_back(t.nsecsElapsed() / 1e6);
+    hits = wnd.hits;
+  }
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer t;
+    t.start();
+    await(db.SearchMemo(wnd.GetSafeHwnd(), 100, 9999, "*", FALSE));
+    searchAll.push_back(t.nsecsElapsed() / 1e6);
+  }
+  int monthRows = 0;
+  for (int i = 0; i < 200; ++i) {
+    QElapsedTimer t;
+    t.start();
+    await(db.GetMonthMemoList(wnd.GetSafeHwnd(), 1950 + i % 100, 1 + i % 12, "*"));
+    month.push_back(t.nsecsElapsed() / 1e6);
+    monthRows = wnd.hits;
+  }
+  Print(("memo_search_all_years_keyword" + suffix).c_str(), Median(search), "ms");
+  std::printf("memo_search_hits%s: %d rows\n", suffix.c_str(), hits);
+  Print(("memo_search_all_years_star" + suffix).c_str(), Median(searchAll), "ms");
+  Print(("memo_month_list" + suffix).c_str(), Median(month), "ms");
+  std::printf("memo_month_rows%s: %d rows\n", suffix.c_str(), monthRows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QTemporaryDir root;
+  if (!root.isValid()) return 1;
+  // A runtime folder of its own: the database semaphore of a running calendar is not touched.
+  QDir(root.path()).mkpath("runtime");
+  QFile::setPermissions(root.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  setenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toUtf8().constData(), 1);
+  QApplication app(argc, argv);
+  QString program = root.path() + "/prog";
+  QDir().mkpath(program);
+  // The shipped schema, then, for comparison, an index of the dates alone (every
+  // listed memo's text is then fetched from the table row by row).
+  const std::string binDir = CModulePath().GetModuleDir();
+  RunVariant(binDir, program, "", nullptr);
+  RunVariant(binDir, program, "_date_index", "CREATE INDEX ixMemoDate ON tblMemo (fYear, fMonth, fDay)");
+  return 0;
+}
