@@ -1,6 +1,6 @@
 #include "core/HostDialogs.h"
 
-#include "core/MailPlaceholders.h"
+#include "mail/read/NewMailDlg.h"
 #include "mail/MailRecvDlg.h"
 #include "platform/Cp932.h"
 #include "settings/ControlPanel.h"
@@ -62,7 +62,7 @@ void CMailHostDlg::CreateHosted() {
     m_recv->SetQuiet(m_auto);
     m_recv->Create(198, this);
   } else {
-    m_newMail = std::make_unique<CNewMailDlg>();
+    m_newMail = std::make_unique<CNewMailDlg>(this);
     m_newMail->SetAutoMode(m_auto);
     m_newMail->Create(199, this);
   }

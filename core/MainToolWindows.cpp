@@ -3,7 +3,7 @@
 #include "caldb/memotools/MemoListDlg.h"
 #include "caldb/memotools/MemoPadDlg.h"
 #include "caldb/memotools/SearchDlg.h"
-#include "core/MailPlaceholders.h"
+#include "mail/read/NewMailDlg.h"
 #include "core/YearMonthDlg.h"
 #include "mail/MailRecvDlg.h"
 #include "settings/ControlPanel.h"
@@ -53,7 +53,7 @@ void CMainToolWindows::OpenReceiveMail() {
 
 void CMainToolWindows::OpenNewMailList() {
   if (m_newMailList) return;
-  m_newMailList = std::make_unique<CNewMailDlg>();
+  m_newMailList = std::make_unique<CNewMailDlg>(m_owner);
   m_newMailList->Create(199, m_owner);
 }
 

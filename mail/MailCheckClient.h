@@ -8,13 +8,28 @@
 
 class CPop3EntryList;
 
+// One check of one profile: where the client reports, the login, and the mail
+// store's lists that the check reads (received) and fills (server, retrieved).
+struct MailCheckRequest {
+  HWND dialog = nullptr;
+  UINT lookupReplyMsg = 0;  // the dialog's message for the host lookup's answer
+  std::string server;
+  std::string user;
+  std::string password;
+  bool apop = false;
+  UINT port = 110;
+  std::string tempFolder;  // where retrieved mails are written ("" for ".")
+  CPop3EntryList* receivedUidls = nullptr;
+  CPop3EntryList* serverUidls = nullptr;
+  CPop3EntryList* receivedMessageIds = nullptr;
+  CPop3EntryList* serverMessageIds = nullptr;
+  CPop3EntryList* retrieved = nullptr;
+};
+
 class IMailCheckClient {
  public:
   virtual ~IMailCheckClient() = default;
-  virtual int Start(HWND dialog, UINT lookupReplyMsg, const std::string& server, const std::string& user,
-                    const std::string& password, CPop3EntryList* receivedUidls, CPop3EntryList* serverUidls,
-                    CPop3EntryList* receivedMessageIds, CPop3EntryList* serverMessageIds,
-                    CPop3EntryList* retrieved, bool apop, UINT port, const std::string& tempFolder) = 0;
+  virtual int Start(const MailCheckRequest& request) = 0;
   virtual void OnDnsReply(WPARAM handle, LPARAM lParam) = 0;
   virtual void Abort() = 0;
 };

@@ -142,9 +142,17 @@ void CMailRecvDlg::StartProfile(const std::string& name) {
   }
   m_client.reset();
   m_client = m_factory();
-  m_client->Start(GetSafeHwnd(), UM_HOST_RESOLVED, profile.Server(), profile.User(), profile.Password(),
-                  &m_lists.receivedUidls, &m_lists.serverUidls, &m_lists.receivedMessageIds,
-                  &m_lists.serverMessageIds, &m_lists.retrieved, profile.UsesApop(), kPop3Port, profile.Folder());
+  MailCheckRequest request;
+  request.dialog = GetSafeHwnd();
+  request.lookupReplyMsg = UM_HOST_RESOLVED;
+  request.server = profile.Server();
+  request.user = profile.User();
+  request.password = profile.Password();
+  request.apop = profile.UsesApop();
+  request.port = kPop3Port;
+  request.tempFolder = profile.Folder();
+  m_lists.AttachTo(request);
+  m_client->Start(request);
 }
 
 LRESULT CMailRecvDlg::OnHostResolved(WPARAM wParam, LPARAM lParam) {

@@ -105,22 +105,19 @@ std::string CPop3::GetMessageId(const std::string& line) {
   return AngleText(line);
 }
 
-int CPop3::Start(HWND dialog, UINT lookupReplyMsg, const std::string& server, const std::string& user,
-                 const std::string& password, CPop3EntryList* receivedUidls, CPop3EntryList* serverUidls,
-                 CPop3EntryList* receivedMessageIds, CPop3EntryList* serverMessageIds, CPop3EntryList* retrieved,
-                 bool apop, UINT port, const std::string& tempFolder) {
-  m_dialog = dialog;
-  m_server = server;
-  m_user = user;
-  m_password = password;
-  m_receivedUidls = receivedUidls;
-  m_serverUidls = serverUidls;
-  m_receivedMessageIds = receivedMessageIds;
-  m_serverMessageIds = serverMessageIds;
-  m_retrieved = retrieved;
-  m_apop = apop;
-  m_port = port;
-  m_tempFolder = tempFolder.empty() ? "." : tempFolder;
+int CPop3::Start(const MailCheckRequest& request) {
+  m_dialog = request.dialog;
+  m_server = request.server;
+  m_user = request.user;
+  m_password = request.password;
+  m_receivedUidls = request.receivedUidls;
+  m_serverUidls = request.serverUidls;
+  m_receivedMessageIds = request.receivedMessageIds;
+  m_serverMessageIds = request.serverMessageIds;
+  m_retrieved = request.retrieved;
+  m_apop = request.apop;
+  m_port = request.port;
+  m_tempFolder = request.tempFolder.empty() ? "." : request.tempFolder;
   m_result = kResultNone;
 
   m_knownUidls.clear();
@@ -131,7 +128,7 @@ int CPop3::Start(HWND dialog, UINT lookupReplyMsg, const std::string& server, co
   if (net::IsDottedAddress(m_server)) {
     SwitchTo(&CPop3::Connect);
   } else {
-    m_lookup = net::AsyncGetHostByName(m_dialog, lookupReplyMsg, m_server);
+    m_lookup = net::AsyncGetHostByName(m_dialog, request.lookupReplyMsg, m_server);
     PostProgress(kProgressLookup);
     StartTimer();
     SwitchTo(&CPop3::AwaitDNSResult);
@@ -179,6 +176,13 @@ void CPop3::Dispatch(int event) {
     if (!again) break;
     again = (this->*m_state)(EVENT_NONE);
   }
+}
+
+bool CPop3::LineArrived(int event) {
+  if (event != EVENT_LINE) return false;
+  StopTimer();
+  Trace(m_currentLine);
+  return true;
 }
 
 bool CPop3::StandardEnding(const char* stateName, int event) {
@@ -364,9 +368,7 @@ bool CPop3::AwaitConnection(int event) {
 
 bool CPop3::AwaitGreetingMessage(int event) {
   if (event == EVENT_SENDERROR) return false;
-  if (event != EVENT_LINE) return StandardEnding("AwaitGreetingMessage", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitGreetingMessage", event);
   if (!IsOk(m_currentLine)) {
     m_result = kResultFailed;
     SwitchTo(&CPop3::SendQuit);
@@ -392,9 +394,7 @@ bool CPop3::AwaitGreetingMessage(int event) {
 }
 
 bool CPop3::AwaitUser(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitUser", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitUser", event);
   if (!IsOk(m_currentLine)) {
     m_result = kResultFailed;
     SwitchTo(&CPop3::SendQuit);
@@ -408,9 +408,7 @@ bool CPop3::AwaitUser(int event) {
 }
 
 bool CPop3::AwaitPassword(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitPassword", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitPassword", event);
   if (!IsOk(m_currentLine)) {
     m_result = m_apop ? kResultApopFailed : kResultFailed;
     SwitchTo(&CPop3::SendQuit);
@@ -424,9 +422,7 @@ bool CPop3::AwaitPassword(int event) {
 }
 
 bool CPop3::AwaitStat(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitStat", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitStat", event);
   int count = -1;
   if (IsOk(m_currentLine) && ScanStat(m_currentLine, &count) && count >= 0) {
     if (count == 0) {
@@ -453,9 +449,7 @@ bool CPop3::TryUidl(int) {
 }
 
 bool CPop3::AwaitTest_UIDLCommand(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitTest_UIDLCommand", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitTest_UIDLCommand", event);
   if (IsOk(m_currentLine)) {
     SendMailServer("UIDL");
     StartTimer();
@@ -469,9 +463,7 @@ bool CPop3::AwaitTest_UIDLCommand(int event) {
 }
 
 bool CPop3::AwaitUIDLResponce(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitUIDLResponce", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitUIDLResponce", event);
   if (IsOk(m_currentLine)) {
     StartTimer();
     SwitchTo(&CPop3::AwaitUIDLListing);
@@ -482,9 +474,7 @@ bool CPop3::AwaitUIDLResponce(int event) {
 }
 
 bool CPop3::AwaitUIDLListing(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitUIDLResponce", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitUIDLResponce", event);
   if (m_currentLine == ".\r\n") {
     m_current = 0;
     SwitchTo(&CPop3::RetrieveNext);
@@ -516,9 +506,7 @@ bool CPop3::TopNext(int) {
 }
 
 bool CPop3::AwaitTopCommandResponce(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitTopCommandResponce", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitTopCommandResponce", event);
   if (IsOk(m_currentLine)) {
     m_inHeader = true;
     StartTimer();
@@ -536,9 +524,7 @@ bool CPop3::AwaitTopCommandResponce(int event) {
 }
 
 bool CPop3::AwaitTopListing(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitTopListing", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitTopListing", event);
   if (m_currentLine == ".\r\n") {
     SwitchTo(&CPop3::TopNext);
     return true;
@@ -571,9 +557,7 @@ bool CPop3::RetrieveNext(int) {
 }
 
 bool CPop3::AwaitRetrieveResponce(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitRetrieveResponce", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitRetrieveResponce", event);
   bool opened = false;
   if (IsOk(m_currentLine)) {
     // Made in the mail folder, so that storing is a rename on one file system.
@@ -657,9 +641,7 @@ bool CPop3::SendQuit(int) {
 }
 
 bool CPop3::AwaitQuit(int event) {
-  if (event != EVENT_LINE) return StandardEnding("AwaitQuit", event);
-  StopTimer();
-  Trace(m_currentLine);
+  if (!LineArrived(event)) return StandardEnding("AwaitQuit", event);
   SwitchTo(&CPop3::Exit);
   return true;
 }

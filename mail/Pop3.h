@@ -67,10 +67,7 @@ class CPop3 : public CLineSocket, public IMailCheckClient {
   // Stores everything and starts: at once with a dotted address, else after the
   // host lookup, whose answer (lookupReplyMsg at the dialog) the dialog hands to
   // OnDnsReply. The temporary files of retrieved mails are made in tempFolder.
-  int Start(HWND dialog, UINT lookupReplyMsg, const std::string& server, const std::string& user,
-            const std::string& password, CPop3EntryList* receivedUidls, CPop3EntryList* serverUidls,
-            CPop3EntryList* receivedMessageIds, CPop3EntryList* serverMessageIds, CPop3EntryList* retrieved,
-            bool apop, UINT port, const std::string& tempFolder) override;
+  int Start(const MailCheckRequest& request) override;
   void OnDnsReply(WPARAM handle, LPARAM lParam) override;
   void Abort() override;
 
@@ -97,6 +94,9 @@ class CPop3 : public CLineSocket, public IMailCheckClient {
   using State = bool (CPop3::*)(int event);
 
   void Dispatch(int event);
+  // How every state that waits for a line opens: true for a line, which stops the
+  // wait and is traced; anything else goes to StandardEnding.
+  bool LineArrived(int event);
   bool StandardEnding(const char* stateName, int event);
   void SendMailServer(const std::string& command);
   void StartTimer();

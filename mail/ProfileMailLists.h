@@ -5,6 +5,7 @@
 // unfinished check are removed.
 #include <string>
 
+#include "mail/MailCheckClient.h"
 #include "mail/Pop3EntryList.h"
 
 class CProfileMailLists {
@@ -25,4 +26,13 @@ class CProfileMailLists {
   // fails, what it made is removed, the id lists stay as they were and 0 is
   // returned. For any other result the temporary files are removed. 1 otherwise.
   int FinishCheck(const std::string& folder, int result);
+
+  // Hands these lists to a check.
+  void AttachTo(MailCheckRequest& request) {
+    request.receivedUidls = &receivedUidls;
+    request.serverUidls = &serverUidls;
+    request.receivedMessageIds = &receivedMessageIds;
+    request.serverMessageIds = &serverMessageIds;
+    request.retrieved = &retrieved;
+  }
 };

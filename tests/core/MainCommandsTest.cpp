@@ -83,6 +83,15 @@ void Pump(int ms = 30) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Pumps until the new-mail list has closed (it saves its placement and columns to
+// the settings as it goes), at most a few seconds.
+void PumpUntilClosed(CMainToolWindows& tools) {
+  QElapsedTimer t;
+  t.start();
+  while (tools.IsOpen(CMainToolWindows::Kind::NewMailList) && t.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 class MainCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,10 +189,10 @@ TEST_F(MainCommands, EachToolWindowOpensOnceAndGoesWithItsClosingMessage) {
   Pump();
   EXPECT_FALSE(tools.IsOpen(Kind::Settings));
 
-  // The new-mail list is not built yet: its stand-in closes at once and is gone.
+  // Without new mail the list tells so and closes at once.
   SendCommand(&w, 1115);
   EXPECT_TRUE(tools.IsOpen(Kind::NewMailList));
-  Pump();
+  PumpUntilClosed(tools);
   EXPECT_FALSE(tools.IsOpen(Kind::NewMailList));
   // The about page and the tip of the day run modally until they are closed.
   for (int command : {3, 4}) {
@@ -206,12 +215,12 @@ TEST_F(MainCommands, TheClosedReceiveDialogOpensTheNewMailListUnlessOneIsOpen) {
   CMainToolWindows& tools = w.GetToolWindows();
   w.SendMessage(UM_MAILRECV_CLOSED, 0, 0);
   EXPECT_TRUE(tools.IsOpen(Kind::NewMailList));
-  Pump();
+  PumpUntilClosed(tools);
   EXPECT_FALSE(tools.IsOpen(Kind::NewMailList));
   SendCommand(&w, 1115);
   ASSERT_TRUE(tools.IsOpen(Kind::NewMailList));
   w.SendMessage(UM_MAILRECV_CLOSED, 0, 0);  // one is open: nothing more
-  Pump();
+  PumpUntilClosed(tools);
   EXPECT_FALSE(tools.IsOpen(Kind::NewMailList));
 }
 

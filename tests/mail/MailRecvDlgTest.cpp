@@ -42,9 +42,13 @@ std::string Invert(std::string bytes) {
 // POP3 client does, and leaves retrieved mails as it does.
 class FakeClient : public IMailCheckClient {
  public:
-  int Start(HWND dialog, UINT, const std::string& server, const std::string&, const std::string&, CPop3EntryList*,
-            CPop3EntryList* serverUidls, CPop3EntryList*, CPop3EntryList*, CPop3EntryList* retrieved, bool,
-            UINT port, const std::string& tempFolder) override {
+  int Start(const MailCheckRequest& request) override {
+    HWND dialog = request.dialog;
+    const std::string& server = request.server;
+    CPop3EntryList* serverUidls = request.serverUidls;
+    CPop3EntryList* retrieved = request.retrieved;
+    const UINT port = request.port;
+    const std::string& tempFolder = request.tempFolder;
     m_dialog = dialog;
     ports.push_back(port);
     auto post = [dialog](UINT msg, WPARAM w, LPARAM l) { ::PostMessage(dialog, msg, w, l); };
@@ -322,10 +326,10 @@ TEST_F(MailRecvDlgTest, OpensAtItsSavedPlace) {
 class RedirectedPop3 : public CPop3 {
  public:
   explicit RedirectedPop3(int port) : m_port(port) {}
-  int Start(HWND dialog, UINT msg, const std::string& server, const std::string& user, const std::string& password,
-            CPop3EntryList* a, CPop3EntryList* b, CPop3EntryList* c, CPop3EntryList* d, CPop3EntryList* e,
-            bool apop, UINT, const std::string& folder) override {
-    return CPop3::Start(dialog, msg, server, user, password, a, b, c, d, e, apop, static_cast<UINT>(m_port), folder);
+  int Start(const MailCheckRequest& request) override {
+    MailCheckRequest redirected = request;
+    redirected.port = static_cast<UINT>(m_port);
+    return CPop3::Start(redirected);
   }
 
  private:

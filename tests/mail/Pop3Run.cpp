@@ -46,9 +46,17 @@ Pop3Outcome RunPop3Check(const Pop3Login& login, const std::string& folder, CPro
     probe.client = &client;
     client.SetTimeout(login.timeoutMs);
     client.SetLocalAddress(login.localAddress);
-    client.Start(probe.GetSafeHwnd(), UM_HOST_RESOLVED, login.server, login.user, login.password,
-                 &lists->receivedUidls, &lists->serverUidls, &lists->receivedMessageIds, &lists->serverMessageIds,
-                 &lists->retrieved, login.apop, login.port, folder);
+    MailCheckRequest request;
+    request.dialog = probe.GetSafeHwnd();
+    request.lookupReplyMsg = UM_HOST_RESOLVED;
+    request.server = login.server;
+    request.user = login.user;
+    request.password = login.password;
+    request.apop = login.apop;
+    request.port = login.port;
+    request.tempFolder = folder;
+    lists->AttachTo(request);
+    client.Start(request);
     bool aborted = false;
     RunEventsUntil(
         [&] {

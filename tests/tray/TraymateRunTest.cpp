@@ -9,8 +9,10 @@
 #include <QProcess>
 
 #include "core/ProfileNames.h"
+#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedSemaphore.h"
+#include "platform/Registry.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
 #include "shared/ModulePath.h"
@@ -19,6 +21,7 @@
 #include "tests/mail/dovecot/DovecotServer.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
+#include "tray/VersionCheck.h"
 
 namespace {
 
@@ -111,12 +114,20 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   schedule.intervalMinutes = 1;
   schedule.displayDialog = 0;
   CProfileNames().SetEmailSchedule(schedule);
+  // The new-mail list after the check only shows the mail (no reading in a calendar).
+  CProfileNames().SetEmailDisplay(0, 0, 1);
 
   // With an interval of one minute the first tick, 20 seconds on, starts the check.
   auto tray = StartTraymate(dir);
   ASSERT_NE(WaitForManager(), nullptr);
   EXPECT_TRUE(WaitUntil([&] { return fsys::Exists(mailFolder + "/msg00000000.mdt"); }, 60000))
       << server->LogTail();
+
+  // The new-mail list shows the fetched mail; closing it ends the mail run.
+  HWND list = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (list = FindWindow("#32770", CP932("Lumivera 新着メール一覧"))) != nullptr; },
+                        30000));
+  if (list) PostMessage(list, WM_COMMAND, IDOK, 0);
 
   // Let the mail run end before the folders go.
   CNamedSemaphore mailRun("WUwdbwiew3378::WgocfxsbpAwdw $$$### IkzdowQuhvya Kazu Orimoto Rewind");
@@ -125,6 +136,35 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   if (HWND calendar = FindWindow("#32770", "Lumivera 2001")) PostMessage(calendar, WM_CLOSE, 0, 0);
   if (HWND manager = FindWindow("#32770", kManager)) PostMessage(manager, WM_COMMAND, 1, 0);
   EXPECT_TRUE(tray->waitForFinished(10000));
+}
+
+TEST(TraymateRun, TheRealCalendarAnswersTheVersionQuery) {
+  // The program folder holds the main program only: its first start cannot
+  // launch a tray manager that would outlive the test.
+  const std::string dir = lumitest::MakeTempDir("program");
+  CopyProgram("Lumivera2001", dir);
+  // The tip of the day would wait for the user before the calendar opens; without
+  // roll text the ending is short.
+  WriteProfileInt("Tip", "StartUp", 1);
+  CProfileNames().SetScrollMode(1);
+  QProcess calendar;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("LUMIVERA_ANIMATION_SCALE", "0");
+  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
+  calendar.setProcessEnvironment(env);
+  calendar.start(QString::fromStdString(dir + "/Lumivera2001"), {});
+  ASSERT_TRUE(calendar.waitForStarted(5000));
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("#32770", "Lumivera 2001")) != nullptr; }, 20000));
+  CVersionCheck check;
+  EXPECT_EQ(check.TryOnce(), CVersionCheck::kMatched);
+  EXPECT_EQ(check.LastAnswer(), 100);
+  PostMessage(window, WM_CLOSE, 0, 0);
+  if (!calendar.waitForFinished(30000)) {
+    calendar.kill();
+    calendar.waitForFinished(5000);
+  }
 }
 
 }  // namespace
