@@ -51,8 +51,8 @@ std::time_t LocalNoon(int year, int month, int day) {
 }
 
 // The named days of December as the database would answer them.
-CMarqueeItemList* NamedDays() {
-  auto* list = new CMarqueeItemList;
+std::unique_ptr<CMarqueeItemList> NamedDays() {
+  auto list = std::make_unique<CMarqueeItemList>();
   const struct {
     int day;
     const char* name;

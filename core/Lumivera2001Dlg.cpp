@@ -39,7 +39,6 @@ CLumivera2001Dlg::CLumivera2001Dlg(CWnd* parent) : CDialog(IDD, parent) {
   OnMessage(WM_KICKIDLE, &CLumivera2001Dlg::OnKickIdle);
   OnMessage(UM_CREATE_CHILD, &CLumivera2001Dlg::OnCreateView);
   OnMessage(UM_ENDING_FINISHED, &CLumivera2001Dlg::OnEndingFinished);
-  OnMessage(UM_MARQUEE_READY, &CLumivera2001Dlg::OnMarqueeReady);
   OnMessage(UM_CONTROLPANEL_CLOSED, &CLumivera2001Dlg::OnControlPanelClosed);
   OnMessage(UM_SET_POLYGON_DETAIL, &CLumivera2001Dlg::OnSetPolygonDetail);
   OnMessage(UM_SET_RENDER_MODE, &CLumivera2001Dlg::OnSetRenderMode);
@@ -203,12 +202,6 @@ void CLumivera2001Dlg::StartExit() {
 
 LRESULT CLumivera2001Dlg::OnEndingFinished(WPARAM, LPARAM) {
   m_closeRequested = TRUE;
-  return 0;
-}
-
-LRESULT CLumivera2001Dlg::OnMarqueeReady(WPARAM list, LPARAM) {
-  // The view takes the list over; nullptr (a failed request) clears its named days.
-  m_view.SetMarqueeItems(reinterpret_cast<CMarqueeItemList*>(list));
   return 0;
 }
 

@@ -65,7 +65,6 @@ class CLumivera2001Dlg : public CDialog {
   void OnClose() override;
   LRESULT OnEndingFinished(WPARAM, LPARAM);
   // The month's named days from the database, for the view.
-  LRESULT OnMarqueeReady(WPARAM list, LPARAM);
   void OnDestroy() override;
 
   // The month shown at the start.

@@ -50,7 +50,8 @@ void CLumivera2001Dlg::InstallCommands() {
     return LRESULT(0);
   });
   OnMessage(UM_MARQUEE_READY, [this](WPARAM list, LPARAM) {
-    m_view.SetMarqueeItems(reinterpret_cast<CMarqueeItemList*>(list));  // the view takes it over
+    // The list travels owned in wParam; the view takes it over.
+    m_view.SetMarqueeItems(std::unique_ptr<CMarqueeItemList>(reinterpret_cast<CMarqueeItemList*>(list)));
     return LRESULT(0);
   });
   OnMessage(UM_FPSFONT_CHANGED, [this](WPARAM which, LPARAM noFps) {

@@ -3,7 +3,8 @@
 #include "mail/read/MailFilterDialog.h"
 
 void OpenMailFilterDialog(int kind) {
-  // The dialog deletes itself once its window is gone; the page keeps no pointer.
-  auto* dlg = new CMailFilterDialog(kind);
-  dlg->Create(CMailFilterDialog::kTemplateId);
+  // The dialog deletes itself when its window is destroyed; while another filter
+  // dialog is open anywhere it closes unseen.
+  auto* dialog = new CMailFilterDialog(kind);
+  dialog->Create(CMailFilterDialog::kTemplateId);
 }

@@ -133,8 +133,7 @@ int CCalendar3DWnd::DayFromPick(CDirect3DRMMeshBuilder3* key) const {
   return m_month.GetPool().DayFromKey(key);
 }
 
-void CCalendar3DWnd::SetMarqueeItems(CMarqueeItemList* list) {
-  std::unique_ptr<CMarqueeItemList> given(list);
+void CCalendar3DWnd::SetMarqueeItems(std::unique_ptr<CMarqueeItemList> given) {
   m_observed.namedDays = given ? given->GetCount() : -1;
   CMarqueeTicker& ticker = m_rolls.GetTicker();
   ticker.Clear();

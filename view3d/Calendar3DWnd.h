@@ -60,7 +60,7 @@ class CCalendar3DWnd : public CChild3DWnd {
   int DayFromPick(CDirect3DRMMeshBuilder3* key) const;
   // Takes over the month's named-day list; nullptr (a failed request) leaves
   // the month without named days.
-  void SetMarqueeItems(CMarqueeItemList* list);
+  void SetMarqueeItems(std::unique_ptr<CMarqueeItemList> list);
 
   // Starts the staff roll unless a roll of the ending runs; the parent hears
   // UM_ENDING_FINISHED when it is over.

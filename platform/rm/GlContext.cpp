@@ -58,15 +58,14 @@ GlLights Lights(const std::vector<SceneLight>& lights) {
 
 }  // namespace
 
-GlContext* GlContext::Open(EGLDisplay display) {
+std::unique_ptr<GlContext> GlContext::Open(EGLDisplay display) {
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) return nullptr;
-  auto* made = new GlContext(display, context);
+  std::unique_ptr<GlContext> made(new GlContext(display, context));
   if (!made->MakeCurrent()) {
-    delete made;
     return nullptr;
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -82,10 +81,9 @@ GlContext* GlContext::Open(EGLDisplay display) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (!made->m_canCopyImages || glGetError() != GL_NO_ERROR) {
-    delete made;
     return nullptr;
   }
-  lifetime::AddListener(made);
+  lifetime::AddListener(made.get());
   return made;
 }
 

@@ -52,7 +52,7 @@ struct FrameTimes {
 class GlContext : public lifetime::Listener {
  public:
   // A context on an initialised display, or nullptr when none can be made.
-  static GlContext* Open(EGLDisplay display);
+  static std::unique_ptr<GlContext> Open(EGLDisplay display);
   // Starts the drawing workers; false when not all of them start.
   bool StartWorkers(int count);
   ~GlContext() override;

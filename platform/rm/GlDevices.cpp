@@ -46,20 +46,18 @@ void ShareCoresBetweenStripes() {
   setenv("LP_NUM_THREADS", std::to_string(std::clamp(cores / (2 * SoftwareStripes()), 1, 8)).c_str(), 0);
 }
 
-GlContext* OpenContext(EGLDisplay display) {
+std::unique_ptr<GlContext> OpenContext(EGLDisplay display) {
   if (display == EGL_NO_DISPLAY) return nullptr;
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return nullptr;
   if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) return nullptr;
-  GlContext* context = GlContext::Open(display);
-  if (context && !context->StartWorkers(IsSoftwareRenderer(context->Renderer()) ? SoftwareStripes() : 1)) {
-    delete context;
-    return nullptr;
-  }
+  std::unique_ptr<GlContext> context = GlContext::Open(display);
+  if (context && !context->StartWorkers(IsSoftwareRenderer(context->Renderer()) ? SoftwareStripes() : 1)) return nullptr;
   return context;
 }
 
-void Add(std::vector<GlDeviceRecord>& list, GlContext* context, int& hardwareCount, bool& haveSoftware) {
+void Add(std::vector<GlDeviceRecord>& list, std::unique_ptr<GlContext> context, int& hardwareCount,
+         bool& haveSoftware) {
   if (!context) return;
   GlDeviceRecord r;
   r.hardware = !IsSoftwareRenderer(context->Renderer());
@@ -68,16 +66,13 @@ void Add(std::vector<GlDeviceRecord>& list, GlContext* context, int& hardwareCou
     r.name = hardwareCount == 1 ? "OpenGL" : "OpenGL " + std::to_string(hardwareCount);
     r.description = "OpenGL hardware rendering";
   } else {
-    if (haveSoftware) {
-      delete context;
-      return;
-    }
+    if (haveSoftware) return;
     haveSoftware = true;
     r.name = "Software";
     r.description = "OpenGL software rendering";
   }
   r.guid = GuidFromName(r.name);
-  r.context = context;
+  r.context = context.release();  // kept for the rest of the process, as the record says
   list.push_back(std::move(r));
 }
 

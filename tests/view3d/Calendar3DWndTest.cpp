@@ -257,12 +257,12 @@ TEST_F(Calendar3DWnd, NamedDaysAreColouredByModeAndSortedByDayForTheTicker) {
     TheProfileNames().SetColorModes(0, c.holidayMode, c.mydayMode, 0, 500);
     ASSERT_EQ(calendar.SetYearMonth(2026, 3), 1);  // the 3rd a Tuesday, the 29th a Sunday, the 5th a Thursday
     for (int i = 0; i < 40; ++i) calendar.Tick(16);
-    auto* list = new CMarqueeItemList;
+    auto list = std::make_unique<CMarqueeItemList>();
     list->AddTail(Named(3, 29, "mine", 0, 1));
     list->AddTail(Named(3, 3, "holiday", 1, 0));
     list->AddTail(Named(2, 5, "last month's", 1, 0));  // a late reply: dropped
     list->AddTail(Named(3, 3, "both", 1, 1));
-    calendar.SetMarqueeItems(list);
+    calendar.SetMarqueeItems(std::move(list));
     const std::string what = "modes " + std::to_string(c.holidayMode) + std::to_string(c.mydayMode);
     const COLORREF normal = DayColorSettings().normal;
     ExpectColor(GlyphsOfDay(calendar, 3).front(), c.holiday3 ? c.holiday3 : normal, what + ": the 3rd");
@@ -280,9 +280,9 @@ TEST_F(Calendar3DWnd, NamedDaysAreColouredByModeAndSortedByDayForTheTicker) {
 TEST_F(Calendar3DWnd, AFailedNamedDayRequestEmptiesTheTickerAndColoursNothing) {
   ASSERT_EQ(view.SetYearMonth(2026, 3), 1);
   Ticks(40);
-  auto* list = new CMarqueeItemList;
+  auto list = std::make_unique<CMarqueeItemList>();
   list->AddTail(Named(3, 20, "equinox", 1, 0));
-  view.SetMarqueeItems(list);
+  view.SetMarqueeItems(std::move(list));
   ASSERT_EQ(view.GetTickerQueue().GetCount(), 1);
   view.SetMarqueeItems(nullptr);
   EXPECT_EQ(view.GetTickerQueue().GetCount(), 0);

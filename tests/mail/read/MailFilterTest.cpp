@@ -16,6 +16,7 @@
 #include "mail/read/MailFilterList.h"
 #include "platform/Cp932.h"
 #include "platform/Registry.h"
+#include "settings/MailFilterOpener.h"
 #include "tests/support/SemaphoreHolder.h"
 
 namespace {
@@ -187,6 +188,35 @@ TEST(MailFilterDialogTest, ClosingAfterRemovingEveryEntryLeavesNone) {
   after.Load();
   EXPECT_TRUE(after.Entries().empty());
   EXPECT_FALSE(registry::GetString(TheProfileNames().SectionName(CProfileNames::secDispAddress), "address0000"));
+}
+
+}  // namespace
+
+namespace {
+
+CMailFilterDialog* OpenFilterDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dlg = dynamic_cast<CMailFilterDialog*>(top); dlg && dlg->IsAlive() && dlg->isVisible()) return dlg;
+  return nullptr;
+}
+
+TEST(MailFilterDialogTest, TheSettingsPageOpensOneDialogOfEachKindAtATime) {
+  OpenMailFilterDialog(0);
+  QPointer<CMailFilterDialog> hidden = OpenFilterDialog();
+  ASSERT_TRUE(hidden);
+  EXPECT_EQ(hidden->GetWindowText(), CP932("新着に表示しないメールアドレス設定"));
+  OpenMailFilterDialog(1);  // one is open: nothing visible
+  Pump();
+  EXPECT_EQ(OpenFilterDialog(), hidden.data());
+  SendCommand(hidden, IDOK);
+  Pump();
+  EXPECT_FALSE(hidden);
+  OpenMailFilterDialog(1);
+  QPointer<CMailFilterDialog> shown = OpenFilterDialog();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetWindowText(), CP932("新着に表示するメールアドレス設定"));
+  SendCommand(shown, IDOK);
+  Pump();
 }
 
 }  // namespace
