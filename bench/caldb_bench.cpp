@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   t.restart();
   for (int i = 0; i < kLists; ++i) {
     CIdNameList list;
-    db.GetRuleList(list, 0);
+    db.GetRuleList(list, CCalendarDB::RuleKind::kAll);
     rules = list.GetCount();
   }
   Print("rulelist_shipped", t.nsecsElapsed() / 1000.0 / kLists, "us");

@@ -43,9 +43,12 @@ class CCalendarDB {
   // Rule operations. AddRule and UpdateRule take the record over; on a database
   // error they show the engine's text in a message box and return FALSE.
   BOOL AddRule(std::unique_ptr<CalRule> rule);
-  // Appends the rules of a kind in id order: 1 national holidays, 2 own
-  // anniversaries, 3 neither, anything else all. Stops silently on an error.
-  void GetRuleList(CIdNameList& list, int kind);
+  // Which rules a list holds; the numbers are the positions of the rule page's
+  // category choice.
+  enum class RuleKind { kAll = 0, kNationalHolidays = 1, kOwnAnniversaries = 2, kOthers = 3 };
+  // Appends the rules of a kind in id order (others: neither a national holiday
+  // nor an own anniversary). Stops on an error, with a trace.
+  void GetRuleList(CIdNameList& list, RuleKind kind);
   void DeleteRule(int ruleId);  // silent on errors and for a missing row
   // Fills the record from the row; the fields of the other form stay as they were.
   BOOL GetRule(int ruleId, CalRule& rule);

@@ -84,13 +84,14 @@ BOOL CCalendarDB::UpdateRule(std::unique_ptr<CalRule> rule, int ruleId) {
   }
 }
 
-void CCalendarDB::GetRuleList(CIdNameList& list, int kind) {
+void CCalendarDB::GetRuleList(CIdNameList& list, RuleKind kind) {
   std::string sql = "SELECT fRuleId, fRuleName FROM tblRule";
   switch (kind) {
-    case 1: sql += " WHERE fIsNationalHoliday <> 0"; break;
-    case 2: sql += " WHERE fIsMyAniversary <> 0"; break;
-    case 3: sql += " WHERE (fIsNationalHoliday = 0) AND (fIsMyAniversary = 0)"; break;
-    default: break;
+    case RuleKind::kNationalHolidays: sql += " WHERE fIsNationalHoliday <> 0"; break;
+    case RuleKind::kOwnAnniversaries: sql += " WHERE fIsMyAniversary <> 0"; break;
+    case RuleKind::kOthers: sql += " WHERE (fIsNationalHoliday = 0) AND (fIsMyAniversary = 0)"; break;
+    case RuleKind::kAll: break;
+    default: break;  // a number outside the kinds lists all
   }
   sql += " ORDER BY fRuleId";
   try {

@@ -163,7 +163,7 @@ BOOL CLumivera2001App::InitMusic() {
   return FALSE;
 }
 
-HWND CLumivera2001App::FindNewMailListWindow() { return FindWindow("#32770", LoadString(IDS_NEWMAIL_CAPTION)); }
+HWND CLumivera2001App::FindNewMailListWindow() { return FindWindow(kDialogClassName, LoadString(IDS_NEWMAIL_CAPTION)); }
 
 void CLumivera2001App::ShowTipsAtStartup() {
   // The start-up screen is suppressed for automation starts ("/Embedding", "-Automation").

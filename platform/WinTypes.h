@@ -78,3 +78,6 @@ inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
 inline constexpr UINT MB_ICONMASK = 0xF0;
 inline constexpr UINT MB_DEFBUTTON2 = 0x100;
+
+// The class name of dialog windows, by which other programs find them.
+inline constexpr char kDialogClassName[] = "#32770";

@@ -45,9 +45,6 @@ BOOL PostOwnedMessage(HWND hwnd, UINT msg, std::unique_ptr<T> payload, LPARAM lP
                                      [](void* p) { delete static_cast<T*>(p); }, lParam);
 }
 
-// The class name of dialog windows, by which other programs find them.
-inline constexpr char kDialogClassName[] = "#32770";
-
 // Notifications of the window layer for whoever follows top-level windows (the
 // window finder publishes the findable ones to other processes). One listener.
 namespace window_events {

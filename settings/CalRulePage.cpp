@@ -112,7 +112,7 @@ BOOL CCalRulePage::OnInitDialog() {
 
 void CCalRulePage::FillList() {
   CIdNameList rules;
-  Db().GetRuleList(rules, m_categoryShown);
+  Db().GetRuleList(rules, static_cast<CCalendarDB::RuleKind>(m_categoryShown));
   const QSignalBlocker quiet(m_list);
   m_list->clear();
   for (const RuleListItem& item : rules) {

@@ -288,6 +288,6 @@ void CEmailPage::Save() {
   m_schedule.intervalMinutes = LOWORD(m_spin->GetPos());
   // The store first: the tray manager reads the new schedule when it hears of it.
   TheProfileNames().SetEmailSchedule(m_schedule);
-  if (HWND manager = FindWindow("#32770", LoadString(IDS_MANAGER_CAPTION)))
+  if (HWND manager = FindWindow(kDialogClassName, LoadString(IDS_MANAGER_CAPTION)))
     ::PostMessage(manager, UM_SCHEDULE_CHANGED, 0, 0);
 }

@@ -16,6 +16,6 @@ bool Start(const std::string& runSwitch) {
   return StartProgram(ExecutablePath(), arguments);
 }
 
-HWND FindCalendarWindow() { return FindWindow("#32770", kCalendarCaption); }
+HWND FindCalendarWindow() { return FindWindow(kDialogClassName, kCalendarCaption); }
 
 }  // namespace main_program

@@ -129,7 +129,7 @@ void CCalendarRolls::PostEndingFinished() {
   if (auto* parent = qobject_cast<CWnd*>(m_window.parentWidget())) parent->PostMessage(UM_ENDING_FINISHED, 0, 0);
 }
 
-HWND CCalendarRolls::FindNewMailListWnd() { return FindWindow("#32770", LoadString(kIdsNewMailListCaption)); }
+HWND CCalendarRolls::FindNewMailListWnd() { return FindWindow(kDialogClassName, LoadString(kIdsNewMailListCaption)); }
 
 void CCalendarRolls::DrawOverlay(CDirectDrawSurface* backBuffer, int w, int h) {
   switch (m_state) {

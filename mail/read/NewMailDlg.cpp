@@ -28,7 +28,7 @@ constexpr UINT IDS_CAPTION = 500;
 constexpr UINT IDS_NO_NEW_MAIL = 5715;
 constexpr int kPreviewPieces = 6;
 
-HWND FindCalendarWindow() { return FindWindow("#32770", "Lumivera 2001"); }
+HWND FindCalendarWindow() { return FindWindow(kDialogClassName, "Lumivera 2001"); }
 
 QPushButton* MakeButton(CDialog* dlg, int id, const std::string& cp932Text) {
   auto* button = new QPushButton(cp932::ToQString(cp932Text), dlg);

@@ -121,7 +121,7 @@ class CalDbTest : public ::testing::Test {
   }
   virtual std::unique_ptr<CCalendarDB> MakeDb() { return std::make_unique<CCalendarDB>(); }
 
-  std::vector<int> RuleIds(int kind = 0) {
+  std::vector<int> RuleIds(CCalendarDB::RuleKind kind = CCalendarDB::RuleKind::kAll) {
     CIdNameList list;
     db->GetRuleList(list, kind);
     std::vector<int> ids;

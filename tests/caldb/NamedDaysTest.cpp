@@ -102,7 +102,7 @@ TEST_F(CalDbTest, RuleOperationsRunWhileListWorkersRead) {
     ASSERT_TRUE(db->GetAnivDayList(wnd.GetSafeHwnd(), 2000, 1));
     ASSERT_TRUE(db->AddRule(FixedRule("r" + std::to_string(i), 2000, 2000, 1, i % 28 + 1)));
     CIdNameList list;
-    db->GetRuleList(list, 0);
+    db->GetRuleList(list, CCalendarDB::RuleKind::kAll);
     EXPECT_EQ(list.GetCount(), i + 1);
   }
   ASSERT_TRUE(wnd.WaitForReplies(kRounds));

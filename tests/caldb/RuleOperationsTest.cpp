@@ -16,17 +16,24 @@ TEST_F(CalDbTest, RuleListKindsSelectByTheTwoFlags) {
   ASSERT_TRUE(db->AddRule(FixedRule("holiday", 2000, 2010, 1, 2, TRUE, FALSE)));
   ASSERT_TRUE(db->AddRule(FixedRule("mine", 2000, 2010, 1, 3, FALSE, TRUE)));
   ASSERT_TRUE(db->AddRule(FixedRule("both", 2000, 2010, 1, 4, TRUE, TRUE)));
+  using Kind = CCalendarDB::RuleKind;
   struct {
-    int kind;
+    Kind kind;
     std::vector<int> ids;
   } const cases[] = {
-      {0, {1, 2, 3, 4}}, {1, {2, 4}}, {2, {3, 4}}, {3, {1}}, {4, {1, 2, 3, 4}}, {-1, {1, 2, 3, 4}},
+      {Kind::kAll, {1, 2, 3, 4}},
+      {Kind::kNationalHolidays, {2, 4}},
+      {Kind::kOwnAnniversaries, {3, 4}},
+      {Kind::kOthers, {1}},
+      // A number outside the kinds (a category index the page never offers) lists all.
+      {static_cast<Kind>(4), {1, 2, 3, 4}},
+      {static_cast<Kind>(-1), {1, 2, 3, 4}},
   };
-  for (const auto& c : cases) EXPECT_EQ(RuleIds(c.kind), c.ids) << "kind " << c.kind;
+  for (const auto& c : cases) EXPECT_EQ(RuleIds(c.kind), c.ids) << "kind " << static_cast<int>(c.kind);
 
   CIdNameList list;
-  db->GetRuleList(list, 1);
-  db->GetRuleList(list, 3);  // appends to what the list holds
+  db->GetRuleList(list, Kind::kNationalHolidays);
+  db->GetRuleList(list, Kind::kOthers);  // appends to what the list holds
   ASSERT_EQ(list.GetCount(), 3);
   EXPECT_EQ(list.GetAt(0).ruleName, "holiday");
   EXPECT_EQ(list.GetAt(1).ruleName, "both");
@@ -131,7 +138,7 @@ TEST_F(CalDbTest, WithoutTheDatabaseFileRuleOperationsFailAndCreateNothing) {
   }
   CIdNameList list;
   list.AddTail(std::make_unique<RuleListItem>());
-  db->GetRuleList(list, 0);
+  db->GetRuleList(list, CCalendarDB::RuleKind::kAll);
   EXPECT_EQ(list.GetCount(), 1);  // kept what it held
   CalRule rule;
   EXPECT_FALSE(db->GetRule(1, rule));

@@ -127,10 +127,10 @@ TEST_F(ShippedHolidays, TheLawsFirstYearAndTheLastWrittenYear) {
 
 TEST_F(ShippedHolidays, EveryRowIsANationalHolidayAndNoMemoIsShipped) {
   CIdNameList all, holidays, mine, others;
-  db->GetRuleList(all, 0);
-  db->GetRuleList(holidays, 1);
-  db->GetRuleList(mine, 2);
-  db->GetRuleList(others, 3);
+  db->GetRuleList(all, CCalendarDB::RuleKind::kAll);
+  db->GetRuleList(holidays, CCalendarDB::RuleKind::kNationalHolidays);
+  db->GetRuleList(mine, CCalendarDB::RuleKind::kOwnAnniversaries);
+  db->GetRuleList(others, CCalendarDB::RuleKind::kOthers);
   EXPECT_GT(all.GetCount(), 500);
   EXPECT_EQ(holidays.GetCount(), all.GetCount());
   EXPECT_EQ(mine.GetCount(), 0);
