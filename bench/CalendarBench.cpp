@@ -125,9 +125,12 @@ int main(int argc, char** argv) {
   int rounds = 5;
   std::string png;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[++i]));
-    else if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[++i]));
-    else if (std::string(argv[i]) == "--png") png = argv[++i];
+    if (std::string(argv[i]) == "--frames")
+      frames = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--rounds")
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--png")
+      png = argv[++i];
   }
   // Settings and locks of its own, so every run starts from the same settings.
   QTemporaryDir root(QDir::tempPath() + "/bench-calendar-XXXXXX");

@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
   int frames = 300, rounds = 5;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--frames") frames = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[++i]));
+    if (a == "--frames")
+      frames = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--rounds")
+      rounds = std::max(1, std::atoi(argv[++i]));
   }
   bench::MonthScene scene;  // only for its triangles
   bench::GlMinimal minimal;

@@ -47,10 +47,14 @@ int main(int argc, char** argv) {
   std::string png;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--frames") frames = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--glyphs") glyphLimit = std::size_t(std::max(0, std::atoi(argv[++i])));
-    else if (a == "--png") png = argv[++i];
+    if (a == "--frames")
+      frames = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--rounds")
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--glyphs")
+      glyphLimit = std::size_t(std::max(0, std::atoi(argv[++i])));
+    else if (a == "--png")
+      png = argv[++i];
   }
 
   bench::MonthScene scene(glyphLimit);

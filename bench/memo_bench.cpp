@@ -48,9 +48,20 @@ double Median(std::vector<double> v) {
 
 // 100,000 memos of 10 to 60 characters, a fifth of them over two lines.
 void Fill(const std::string& path) {
-  const std::vector<std::string> words = {
-      CP932("歯医者"), CP932("会議"), CP932("誕生日"), CP932("買い物"), CP932("ソフト"), CP932("表計算"),
-      "meeting", "dentist", "tax", "call", CP932("旅行"), CP932("予約"), " ", CP932("、")};
+  const std::vector<std::string> words = {CP932("歯医者"),
+                                          CP932("会議"),
+                                          CP932("誕生日"),
+                                          CP932("買い物"),
+                                          CP932("ソフト"),
+                                          CP932("表計算"),
+                                          "meeting",
+                                          "dentist",
+                                          "tax",
+                                          "call",
+                                          CP932("旅行"),
+                                          CP932("予約"),
+                                          " ",
+                                          CP932("、")};
   std::mt19937 rng(2001);
   CDaoDatabase db;
   db.Open(path);
@@ -71,11 +82,9 @@ void Fill(const std::string& path) {
 
 // One database in the program folder, with the memo index replaced when asked;
 // the figures get the suffix.
-void RunVariant(const std::string& binDir, const QString& program, const std::string& suffix,
-                const char* memoIndex) {
+void RunVariant(const std::string& binDir, const QString& program, const std::string& suffix, const char* memoIndex) {
   QFile::remove(program + "/lumivera.mdb");
-  if (!QFile::copy(QString::fromStdString(binDir + "/lumivera.org"),
-                   program + "/lumivera.mdb")) {
+  if (!QFile::copy(QString::fromStdString(binDir + "/lumivera.org"), program + "/lumivera.mdb")) {
     std::fprintf(stderr, "no lumivera.org beside the benchmark\n");
     std::exit(1);
   }

@@ -9,15 +9,15 @@
 // day) or the weekday form (the N-th weekday of a month). Exactly one form is
 // filled in; the fields of the other form are 0.
 struct CalRule {
-  std::string ruleName;   // fRuleName, CP932: the name the rule page lists
-  std::string dispName;   // fDispName, CP932: the name the calendar shows
-  int yearFrom = 0;       // fYearFrom
-  int yearTo = 0;         // fYearTo; 0 (no last year given) never applies
-  int fixedMonth = 0;     // fMonth of the fixed-day form
-  int weekMonth = 0;      // fMonth of the weekday form
-  int day = 0;            // fDay (fixed-day form)
-  int week = 0;           // fWeek: N (weekday form)
-  int weekday = 0;        // fWeekOfDay: 1 Sunday .. 7 Saturday (weekday form)
+  std::string ruleName;  // fRuleName, CP932: the name the rule page lists
+  std::string dispName;  // fDispName, CP932: the name the calendar shows
+  int yearFrom = 0;      // fYearFrom
+  int yearTo = 0;        // fYearTo; 0 (no last year given) never applies
+  int fixedMonth = 0;    // fMonth of the fixed-day form
+  int weekMonth = 0;     // fMonth of the weekday form
+  int day = 0;           // fDay (fixed-day form)
+  int week = 0;          // fWeek: N (weekday form)
+  int weekday = 0;       // fWeekOfDay: 1 Sunday .. 7 Saturday (weekday form)
   BOOL isFixedDay = FALSE;
   BOOL isNationalHoliday = FALSE;
   BOOL isMyAniversary = FALSE;

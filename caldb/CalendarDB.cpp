@@ -6,8 +6,7 @@
 
 CIdNameList::~CIdNameList() = default;
 
-CCalendarDB::CCalendarDB()
-    : m_dbPath(CModulePath().GetModuleDir() + "/" + kFileName), m_semaphore(kSemaphoreName) {}
+CCalendarDB::CCalendarDB() : m_dbPath(CModulePath().GetModuleDir() + "/" + kFileName), m_semaphore(kSemaphoreName) {}
 
 CCalendarDB::~CCalendarDB() { m_workers.StopAndJoin(); }
 

@@ -64,8 +64,8 @@ class CCalendarDB {
   // UM_DAYMEMOS_READY: the date's memo ids in ascending order and the text of the
   // wanted memo (a negative id: the first; empty when it is not among them).
   BOOL GetDayMemoList(HWND hWnd, int year, int month, int day, int wantedMemoId);
-  BOOL GetMemo(HWND hWnd, int memoId);                    // UM_MEMO_READY
-  BOOL DeleteMemo(HWND hWnd, int memoId, int nextMemoId);  // UM_MEMO_DELETED; next id carried through
+  BOOL GetMemo(HWND hWnd, int memoId);                              // UM_MEMO_READY
+  BOOL DeleteMemo(HWND hWnd, int memoId, int nextMemoId);           // UM_MEMO_DELETED; next id carried through
   BOOL UpdateMemo(HWND hWnd, int memoId, const std::string& text);  // UM_MEMO_UPDATED
   // The stored text with its line breaks back (the workers' decoder).
   static std::string DecodeMemo(const std::string& stored);
@@ -127,8 +127,7 @@ class CCalendarDB {
   static void Thread_GetMemoList(MemoListRequest& request, CSearchHitList& list);
 
   template <class Request>
-  static void RunMemoWorker(Request* request, UINT replyMsg, const MemoWork<Request>& work,
-                            const CDbWorkers& workers);
+  static void RunMemoWorker(Request* request, UINT replyMsg, const MemoWork<Request>& work, const CDbWorkers& workers);
   template <class List, class Request>
   static void RunListWorker(Request* request, UINT replyMsg, const ListQuery<List, Request>& query,
                             const CDbWorkers& workers);

@@ -10,9 +10,7 @@ long long FloorDiv(long long a, long long b) {
 
 }  // namespace
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -20,18 +18,16 @@ int DaysInMonth(int year, int month) {
   return (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
 }
 
-bool IsValidDate(int year, int month, int day) {
-  return day >= 1 && day <= DaysInMonth(year, month);
-}
+bool IsValidDate(int year, int month, int day) { return day >= 1 && day <= DaysInMonth(year, month); }
 
 // Counts in 400-year eras of 146097 days, with the year starting in March so that
 // the leap day falls at the end of a year.
 long long DayNumber(int year, int month, int day) {
   long long y = static_cast<long long>(year) - (month <= 2 ? 1 : 0);
   long long era = FloorDiv(y, 400);
-  long long yearOfEra = y - era * 400;                                // 0..399
-  long long monthFromMarch = (month + 9) % 12;                        // March = 0
-  long long dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;     // 0..365
+  long long yearOfEra = y - era * 400;                             // 0..399
+  long long monthFromMarch = (month + 9) % 12;                     // March = 0
+  long long dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;  // 0..365
   long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   return era * 146097 + dayOfEra - 719468;  // 719468: days from 0000-03-01 to 1970-01-01
 }
@@ -39,7 +35,7 @@ long long DayNumber(int year, int month, int day) {
 Date DateOfDayNumber(long long dayNumber) {
   long long z = dayNumber + 719468;
   long long era = FloorDiv(z, 146097);
-  long long dayOfEra = z - era * 146097;                                          // 0..146096
+  long long dayOfEra = z - era * 146097;  // 0..146096
   long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   long long monthFromMarch = (5 * dayOfYear + 2) / 153;

@@ -24,8 +24,7 @@ BOOL CCalendarDB::GetDayMemoList(HWND hWnd, int year, int month, int day, int wa
   request->month = month;
   request->day = day;
   request->wantedMemoId = wantedMemoId;
-  return StartMemoRequest<DayMemoRequest>(std::move(request), UM_DAYMEMOS_READY,
-                                          &CCalendarDB::Thread_GetDayMemoList);
+  return StartMemoRequest<DayMemoRequest>(std::move(request), UM_DAYMEMOS_READY, &CCalendarDB::Thread_GetDayMemoList);
 }
 
 BOOL CCalendarDB::GetMemo(HWND hWnd, int memoId) {
@@ -40,8 +39,7 @@ BOOL CCalendarDB::DeleteMemo(HWND hWnd, int memoId, int nextMemoId) {
   request->hWnd = hWnd;
   request->memoId = memoId;
   request->nextMemoId = nextMemoId;
-  return StartMemoRequest<DeleteMemoRequest>(std::move(request), UM_MEMO_DELETED,
-                                             &CCalendarDB::Thread_DeleteMemo);
+  return StartMemoRequest<DeleteMemoRequest>(std::move(request), UM_MEMO_DELETED, &CCalendarDB::Thread_DeleteMemo);
 }
 
 BOOL CCalendarDB::UpdateMemo(HWND hWnd, int memoId, const std::string& text) {
@@ -50,8 +48,7 @@ BOOL CCalendarDB::UpdateMemo(HWND hWnd, int memoId, const std::string& text) {
   request->memoId = memoId;
   request->text = text;
   request->encodedText = memotext::Encode(text);
-  return StartMemoRequest<UpdateMemoRequest>(std::move(request), UM_MEMO_UPDATED,
-                                             &CCalendarDB::Thread_UpdateMemo);
+  return StartMemoRequest<UpdateMemoRequest>(std::move(request), UM_MEMO_UPDATED, &CCalendarDB::Thread_UpdateMemo);
 }
 
 bool CCalendarDB::Thread_AddMemo(AddMemoRequest& r) {

@@ -15,11 +15,10 @@ BOOL CCalendarDB::GetMonthMemoList(HWND hWnd, int year, int month, const std::st
   request->year = year;
   request->month = month;
   return StartListRequest<CSearchHitList, MemoListRequest>(std::move(request), UM_MEMOLIST_READY,
-                                                          &CCalendarDB::Thread_GetMemoList);
+                                                           &CCalendarDB::Thread_GetMemoList);
 }
 
-BOOL CCalendarDB::SearchMemo(HWND hWnd, int yearFrom, int yearTo, const std::string& keyword,
-                             BOOL ascending) {
+BOOL CCalendarDB::SearchMemo(HWND hWnd, int yearFrom, int yearTo, const std::string& keyword, BOOL ascending) {
   auto request = std::make_unique<MemoListRequest>();
   request->hWnd = hWnd;
   request->keyword = keyword;
@@ -27,7 +26,7 @@ BOOL CCalendarDB::SearchMemo(HWND hWnd, int yearFrom, int yearTo, const std::str
   request->yearTo = yearTo;
   request->ascending = ascending;
   return StartListRequest<CSearchHitList, MemoListRequest>(std::move(request), UM_MEMOLIST_READY,
-                                                          &CCalendarDB::Thread_GetMemoList);
+                                                           &CCalendarDB::Thread_GetMemoList);
 }
 
 void CCalendarDB::Thread_GetMemoList(MemoListRequest& r, CSearchHitList& list) {
@@ -35,17 +34,20 @@ void CCalendarDB::Thread_GetMemoList(MemoListRequest& r, CSearchHitList& list) {
   db.Open(r.dbPath);
   CDaoRecordset rs(&db);
   if (r.year != 0 && r.month != 0) {
-    rs.Open("SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE fYear = ? AND fMonth = ?"
-            " ORDER BY fDay DESC, fMemoId DESC",
-            {r.year, r.month});
+    rs.Open(
+        "SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE fYear = ? AND fMonth = ?"
+        " ORDER BY fDay DESC, fMemoId DESC",
+        {r.year, r.month});
   } else if (r.ascending) {
-    rs.Open("SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE ? <= fYear AND fYear <= ?"
-            " ORDER BY fYear, fMonth, fDay, fMemoId",
-            {r.yearFrom, r.yearTo});
+    rs.Open(
+        "SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE ? <= fYear AND fYear <= ?"
+        " ORDER BY fYear, fMonth, fDay, fMemoId",
+        {r.yearFrom, r.yearTo});
   } else {
-    rs.Open("SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE ? <= fYear AND fYear <= ?"
-            " ORDER BY fYear DESC, fMonth DESC, fDay DESC, fMemoId DESC",
-            {r.yearFrom, r.yearTo});
+    rs.Open(
+        "SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE ? <= fYear AND fYear <= ?"
+        " ORDER BY fYear DESC, fMonth DESC, fDay DESC, fMemoId DESC",
+        {r.yearFrom, r.yearTo});
   }
   for (; !rs.IsEOF(); rs.MoveNext()) {
     std::string text = memotext::RemoveLineBreaks(rs.GetFieldText("fMemo"));

@@ -17,9 +17,8 @@ BOOL CCalendarDB::StartMemoRequest(std::unique_ptr<Request> request, UINT replyM
   // From the start of the thread the worker owns the record.
   Request* record = request.release();
   const CDbWorkers* workers = &m_workers;
-  bool started = StartWorker([record, replyMsg, work = std::move(work), workers] {
-    RunMemoWorker(record, replyMsg, work, *workers);
-  });
+  bool started = StartWorker(
+      [record, replyMsg, work = std::move(work), workers] { RunMemoWorker(record, replyMsg, work, *workers); });
   if (!started) {
     delete record;  // frees the lock with it
     return FALSE;
@@ -49,15 +48,13 @@ void CCalendarDB::RunMemoWorker(Request* record, UINT replyMsg, const MemoWork<R
 }
 
 template <class List, class Request>
-BOOL CCalendarDB::StartListRequest(std::unique_ptr<Request> request, UINT replyMsg,
-                                   ListQuery<List, Request> query) {
+BOOL CCalendarDB::StartListRequest(std::unique_ptr<Request> request, UINT replyMsg, ListQuery<List, Request> query) {
   request->dbPath = m_dbPath;
   request->db = this;
   Request* record = request.release();
   const CDbWorkers* workers = &m_workers;
-  bool started = StartWorker([record, replyMsg, query = std::move(query), workers] {
-    RunListWorker(record, replyMsg, query, *workers);
-  });
+  bool started = StartWorker(
+      [record, replyMsg, query = std::move(query), workers] { RunListWorker(record, replyMsg, query, *workers); });
   if (!started) {
     ::PostMessage(record->hWnd, replyMsg, 0, 0);
     delete record;

@@ -87,11 +87,19 @@ BOOL CCalendarDB::UpdateRule(std::unique_ptr<CalRule> rule, int ruleId) {
 void CCalendarDB::GetRuleList(CIdNameList& list, RuleKind kind) {
   std::string sql = "SELECT fRuleId, fRuleName FROM tblRule";
   switch (kind) {
-    case RuleKind::kNationalHolidays: sql += " WHERE fIsNationalHoliday <> 0"; break;
-    case RuleKind::kOwnAnniversaries: sql += " WHERE fIsMyAniversary <> 0"; break;
-    case RuleKind::kOthers: sql += " WHERE (fIsNationalHoliday = 0) AND (fIsMyAniversary = 0)"; break;
-    case RuleKind::kAll: break;
-    default: break;  // a number outside the kinds lists all
+    case RuleKind::kNationalHolidays:
+      sql += " WHERE fIsNationalHoliday <> 0";
+      break;
+    case RuleKind::kOwnAnniversaries:
+      sql += " WHERE fIsMyAniversary <> 0";
+      break;
+    case RuleKind::kOthers:
+      sql += " WHERE (fIsNationalHoliday = 0) AND (fIsMyAniversary = 0)";
+      break;
+    case RuleKind::kAll:
+      break;
+    default:
+      break;  // a number outside the kinds lists all
   }
   sql += " ORDER BY fRuleId";
   try {

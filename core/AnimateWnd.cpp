@@ -32,11 +32,24 @@ BOOL AnimateWnd(CWnd* wnd, int kind) {
   int duration;
   bool show;
   switch (kind) {
-    case 0: duration = 2000; show = true; break;
-    case 1: duration = 2000; show = false; break;
-    case 2: duration = 1000; show = true; break;
-    case 3: duration = 500; show = true; break;
-    default: return TRUE;
+    case 0:
+      duration = 2000;
+      show = true;
+      break;
+    case 1:
+      duration = 2000;
+      show = false;
+      break;
+    case 2:
+      duration = 1000;
+      show = true;
+      break;
+    case 3:
+      duration = 500;
+      show = true;
+      break;
+    default:
+      return TRUE;
   }
   if (!wnd) return TRUE;
   const int ms = static_cast<int>(duration * AnimationTimeScale());

@@ -113,7 +113,8 @@ BOOL CLumivera2001App::InitInstance(const std::vector<std::string>& arguments) {
 BOOL CLumivera2001App::CheckExecutableName() {
   // The name is kept with its Windows extension; the program here has none.
   std::string name = LoadString(IDS_EXE_NAME);
-  if (name.size() > 4 && cp932::CompareNoCase(std::string_view(name).substr(name.size() - 4), ".exe") == 0) name.resize(name.size() - 4);
+  if (name.size() > 4 && cp932::CompareNoCase(std::string_view(name).substr(name.size() - 4), ".exe") == 0)
+    name.resize(name.size() - 4);
   std::string path = CModulePath().GetModulePath();
   if (path.size() < name.size()) return FALSE;
   return cp932::CompareNoCase(std::string_view(path).substr(path.size() - name.size()), name) == 0 ? TRUE : FALSE;

@@ -9,20 +9,34 @@ namespace maincmd {
 
 UINT ToolTipStringOf(int id) {
   switch (id) {
-    case ID_EXIT: return 119;
-    case ID_PREV_MONTH: return 108;
-    case ID_PREV_YEAR: return 109;
-    case ID_NEXT_MONTH: return 110;
-    case ID_NEXT_YEAR: return 111;
-    case ID_THIS_MONTH: return 112;
-    case ID_VIEW: return 113;
-    case ID_SETTINGS: return 114;
-    case ID_YEARMONTH: return 1007;
-    case ID_SEARCH: return 130;
-    case ID_MEMO_LIST: return 5707;
-    case ID_VERSION: return 3020;
-    case ID_TIPS: return 3022;
-    default: return 0;
+    case ID_EXIT:
+      return 119;
+    case ID_PREV_MONTH:
+      return 108;
+    case ID_PREV_YEAR:
+      return 109;
+    case ID_NEXT_MONTH:
+      return 110;
+    case ID_NEXT_YEAR:
+      return 111;
+    case ID_THIS_MONTH:
+      return 112;
+    case ID_VIEW:
+      return 113;
+    case ID_SETTINGS:
+      return 114;
+    case ID_YEARMONTH:
+      return 1007;
+    case ID_SEARCH:
+      return 130;
+    case ID_MEMO_LIST:
+      return 5707;
+    case ID_VERSION:
+      return 3020;
+    case ID_TIPS:
+      return 3022;
+    default:
+      return 0;
   }
 }
 

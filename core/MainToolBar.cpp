@@ -22,9 +22,9 @@ constexpr int kNaturalPadding = 2;        // above and below the buttons without
 
 const std::vector<CMainToolBar::Button>& CMainToolBar::Buttons() {
   static const std::vector<Button> buttons = {
-      {1, 8, 118, false},    {1010, 5, 102, true}, {1013, 4, 103, false}, {1012, 6, 104, false},
-      {1014, 3, 105, false}, {1011, 2, 106, false}, {1007, 7, 117, false}, {1003, 0, 115, true},
-      {2, 9, 129, false},    {1031, 12, 5706, false}, {3, 10, 3019, true}, {4, 11, 3021, false},
+      {1, 8, 118, false},    {1010, 5, 102, true},    {1013, 4, 103, false}, {1012, 6, 104, false},
+      {1014, 3, 105, false}, {1011, 2, 106, false},   {1007, 7, 117, false}, {1003, 0, 115, true},
+      {2, 9, 129, false},    {1031, 12, 5706, false}, {3, 10, 3019, true},   {4, 11, 3021, false},
   };
   return buttons;
 }

@@ -21,7 +21,7 @@ class CMainToolBar : public QWidget {
   struct Button {
     int command;
     int image;
-    UINT label;        // string number
+    UINT label;  // string number
     bool separatorBefore;
   };
   // The buttons in their order.

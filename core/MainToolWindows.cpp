@@ -59,13 +59,27 @@ void CMainToolWindows::OpenNewMailList() {
 
 void CMainToolWindows::Closed(Kind kind) {
   switch (kind) {
-    case Kind::Settings: m_settings.reset(); break;
-    case Kind::YearMonth: m_yearMonth.reset(); break;
-    case Kind::MemoPad: m_memoPad.reset(); break;
-    case Kind::Search: m_search.reset(); break;
-    case Kind::MemoList: m_memoList.reset(); break;
-    case Kind::ReceiveMail: m_receiveMail.reset(); break;
-    case Kind::NewMailList: m_newMailList.reset(); break;
+    case Kind::Settings:
+      m_settings.reset();
+      break;
+    case Kind::YearMonth:
+      m_yearMonth.reset();
+      break;
+    case Kind::MemoPad:
+      m_memoPad.reset();
+      break;
+    case Kind::Search:
+      m_search.reset();
+      break;
+    case Kind::MemoList:
+      m_memoList.reset();
+      break;
+    case Kind::ReceiveMail:
+      m_receiveMail.reset();
+      break;
+    case Kind::NewMailList:
+      m_newMailList.reset();
+      break;
   }
 }
 
@@ -78,13 +92,20 @@ void CMainToolWindows::DeleteAll() {
 
 bool CMainToolWindows::IsOpen(Kind kind) const {
   switch (kind) {
-    case Kind::Settings: return m_settings != nullptr;
-    case Kind::YearMonth: return m_yearMonth != nullptr;
-    case Kind::MemoPad: return m_memoPad != nullptr;
-    case Kind::Search: return m_search != nullptr;
-    case Kind::MemoList: return m_memoList != nullptr;
-    case Kind::ReceiveMail: return m_receiveMail != nullptr;
-    case Kind::NewMailList: return m_newMailList != nullptr;
+    case Kind::Settings:
+      return m_settings != nullptr;
+    case Kind::YearMonth:
+      return m_yearMonth != nullptr;
+    case Kind::MemoPad:
+      return m_memoPad != nullptr;
+    case Kind::Search:
+      return m_search != nullptr;
+    case Kind::MemoList:
+      return m_memoList != nullptr;
+    case Kind::ReceiveMail:
+      return m_receiveMail != nullptr;
+    case Kind::NewMailList:
+      return m_newMailList != nullptr;
   }
   return false;
 }

@@ -6,9 +6,14 @@
 YearMonth ApplyMonthCommand(MonthCommand command, YearMonth shown, YearMonth today) {
   YearMonth next = shown;
   switch (command) {
-    case MonthCommand::ThisMonth: return today;
-    case MonthCommand::PrevYear: next.year = std::max(kFirstYear, shown.year - 1); break;
-    case MonthCommand::NextYear: next.year = std::min(kLastYear, shown.year + 1); break;
+    case MonthCommand::ThisMonth:
+      return today;
+    case MonthCommand::PrevYear:
+      next.year = std::max(kFirstYear, shown.year - 1);
+      break;
+    case MonthCommand::NextYear:
+      next.year = std::min(kLastYear, shown.year + 1);
+      break;
     case MonthCommand::PrevMonth:
       if (shown.month > 1) {
         next.month = shown.month - 1;
@@ -29,12 +34,18 @@ YearMonth ApplyMonthCommand(MonthCommand command, YearMonth shown, YearMonth tod
 
 std::optional<MonthCommand> MonthCommandOf(int commandId) {
   switch (commandId) {
-    case 1012: return MonthCommand::ThisMonth;
-    case 1010: return MonthCommand::PrevYear;
-    case 1011: return MonthCommand::NextYear;
-    case 1013: return MonthCommand::PrevMonth;
-    case 1014: return MonthCommand::NextMonth;
-    default: return std::nullopt;
+    case 1012:
+      return MonthCommand::ThisMonth;
+    case 1010:
+      return MonthCommand::PrevYear;
+    case 1011:
+      return MonthCommand::NextYear;
+    case 1013:
+      return MonthCommand::PrevMonth;
+    case 1014:
+      return MonthCommand::NextMonth;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -14,10 +14,10 @@ const char kFirstStart[] = "FirstStart";
 }  // namespace
 
 CProfileNames::CProfileNames()
-    : m_sections{pk::kMainWindow,      pk::kMemoPad,       pk::kFontPage,     pk::kMusicPage,
-                 pk::kGeneral,         pk::kStaffScroll,   pk::kBackGroundImage, pk::kDirect3D,
-                 pk::kColorPage,       pk::kEmail1Page,    pk::kEmail2Page,   pk::kNewMailDlgColumn,
-                 pk::kLumiveraGeneralWnd, pk::kDispAddress, pk::kNotDispAddress} {}
+    : m_sections{
+          pk::kMainWindow,  pk::kMemoPad,          pk::kFontPage,           pk::kMusicPage,   pk::kGeneral,
+          pk::kStaffScroll, pk::kBackGroundImage,  pk::kDirect3D,           pk::kColorPage,   pk::kEmail1Page,
+          pk::kEmail2Page,  pk::kNewMailDlgColumn, pk::kLumiveraGeneralWnd, pk::kDispAddress, pk::kNotDispAddress} {}
 
 CProfileNames& TheProfileNames() {
   static CProfileNames names;
@@ -52,7 +52,9 @@ void CProfileNames::SetRect(Section s, int x, int y, int cx, int cy) const {
   SetInt(s, kCy, cy);
 }
 
-BOOL CProfileNames::GetMainWindowRect(int* x, int* y, int* cx, int* cy) const { return GetRect(secMainWindow, x, y, cx, cy); }
+BOOL CProfileNames::GetMainWindowRect(int* x, int* y, int* cx, int* cy) const {
+  return GetRect(secMainWindow, x, y, cx, cy);
+}
 void CProfileNames::SetMainWindowRect(int x, int y, int cx, int cy) const { SetRect(secMainWindow, x, y, cx, cy); }
 BOOL CProfileNames::GetMemoPadRect(int* x, int* y, int* cx, int* cy) const { return GetRect(secMemoPad, x, y, cx, cy); }
 void CProfileNames::SetMemoPadRect(int x, int y, int cx, int cy) const { SetRect(secMemoPad, x, y, cx, cy); }
@@ -74,8 +76,12 @@ void CProfileNames::GetFrameRateFont(std::string* f, int* p) const {
 void CProfileNames::SetFrameRateFont(const std::string& f, int p) const {
   SetFont("FrameRateFaceName", "FrameRatePointSize", f, p);
 }
-void CProfileNames::GetMarkeyFont(std::string* f, int* p) const { GetFont("MarkeyFaceName", "MarkeyPointSize", 20, f, p); }
-void CProfileNames::SetMarkeyFont(const std::string& f, int p) const { SetFont("MarkeyFaceName", "MarkeyPointSize", f, p); }
+void CProfileNames::GetMarkeyFont(std::string* f, int* p) const {
+  GetFont("MarkeyFaceName", "MarkeyPointSize", 20, f, p);
+}
+void CProfileNames::SetMarkeyFont(const std::string& f, int p) const {
+  SetFont("MarkeyFaceName", "MarkeyPointSize", f, p);
+}
 void CProfileNames::GetMemoFont(std::string* f, int* p) const { GetFont("MemoFaceName", "MemoPointSize", 15, f, p); }
 void CProfileNames::SetMemoFont(const std::string& f, int p) const { SetFont("MemoFaceName", "MemoPointSize", f, p); }
 int CProfileNames::GetNoFPS() const { return GetInt(secFontPage, "NoFPS", 0); }
@@ -144,9 +150,9 @@ struct ColorName {
   COLORREF def;
 };
 const ColorName kColors[] = {
-    {"ColorNormal", &DayColorSettings::normal, 0x00C000},   {"ColorSaturday", &DayColorSettings::saturday, 0xC00000},
-    {"ColorSunday", &DayColorSettings::sunday, 0x0000DF},   {"ColorHoliday", &DayColorSettings::holiday, 0x0000DF},
-    {"ColorMyday", &DayColorSettings::myday, 0x00FFFF},     {"ColorToday", &DayColorSettings::today, 0xFFFF00},
+    {"ColorNormal", &DayColorSettings::normal, 0x00C000}, {"ColorSaturday", &DayColorSettings::saturday, 0xC00000},
+    {"ColorSunday", &DayColorSettings::sunday, 0x0000DF}, {"ColorHoliday", &DayColorSettings::holiday, 0x0000DF},
+    {"ColorMyday", &DayColorSettings::myday, 0x00FFFF},   {"ColorToday", &DayColorSettings::today, 0xFFFF00},
 };
 // The blink flag is the section's unnamed default value.
 const char kBlink[] = "";
@@ -260,7 +266,8 @@ void CProfileNames::LoadAddressList(const std::function<bool(const std::string&)
 void CProfileNames::SaveAddressList(const std::vector<std::string>& entries, int show) const {
   Section s = show ? secDispAddress : secNotDispAddress;
   int i = 0;
-  for (; i < static_cast<int>(entries.size()) && !entries[i].empty(); ++i) SetText(s, AddressName(i).c_str(), entries[i]);
+  for (; i < static_cast<int>(entries.size()) && !entries[i].empty(); ++i)
+    SetText(s, AddressName(i).c_str(), entries[i]);
   // Loading stops here; older values beyond stay but are never read.
   registry::DeleteValue(m_sections[s], AddressName(i));
 }

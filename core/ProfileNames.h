@@ -39,9 +39,22 @@ struct DayColorSettings {
 class CProfileNames {
  public:
   enum Section {
-    secMainWindow, secMemoPad, secFontPage, secMusicPage, secGeneral, secStaffScroll, secBackGroundImage,
-    secDirect3D, secColorPage, secEmail1Page, secEmail2Page, secNewMailDlgColumn, secLumiveraGeneralWnd,
-    secDispAddress, secNotDispAddress, secCount
+    secMainWindow,
+    secMemoPad,
+    secFontPage,
+    secMusicPage,
+    secGeneral,
+    secStaffScroll,
+    secBackGroundImage,
+    secDirect3D,
+    secColorPage,
+    secEmail1Page,
+    secEmail2Page,
+    secNewMailDlgColumn,
+    secLumiveraGeneralWnd,
+    secDispAddress,
+    secNotDispAddress,
+    secCount
   };
 
   CProfileNames();

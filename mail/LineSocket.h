@@ -14,10 +14,10 @@ class CLineSocket : public CAsyncSocket {
   enum Note {
     kNoteConnected = 0,
     kNoteConnectFailed = 1,
-    kNoteLine = 2,       // the current line holds a complete line, CR LF included
-    kNoteClosed = 3,     // the peer closed, or receiving failed
+    kNoteLine = 2,    // the current line holds a complete line, CR LF included
+    kNoteClosed = 3,  // the peer closed, or receiving failed
     kNoteSendError = 4,
-    kNoteUserStop = 5,   // raised by the subclass itself, never here
+    kNoteUserStop = 5,  // raised by the subclass itself, never here
   };
   static constexpr int kReceiveChunk = 1024;
 

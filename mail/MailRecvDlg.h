@@ -30,7 +30,11 @@ class CMailRecvDlg : public CDialog {
  public:
   static constexpr UINT kTemplateId = 198;
   enum ControlId {
-    IDC_PROFILE = 1109, IDC_STATUS = 1008, IDC_PROGRESS = 1010, IDC_RESULTS = 1085, IDC_STOP = 1015,
+    IDC_PROFILE = 1109,
+    IDC_STATUS = 1008,
+    IDC_PROGRESS = 1010,
+    IDC_RESULTS = 1085,
+    IDC_STOP = 1015,
   };
   static constexpr UINT kPop3Port = 110;
 

@@ -11,8 +11,8 @@ constexpr std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { r
 constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 template <std::uint32_t (*Fn)(std::uint32_t, std::uint32_t, std::uint32_t)>
-inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                 int s, std::uint32_t ac) {
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                 std::uint32_t ac) {
   a += Fn(b, c, d) + x + ac;
   a = RotateLeft(a, s) + b;
 }
@@ -51,8 +51,8 @@ void CMD5::Update(const void* bytes, std::size_t length) {
   const auto* input = static_cast<const unsigned char*>(bytes);
   std::size_t index = (m_ctx->count[0] >> 3) & 0x3F;
   // The bit count is kept modulo 2^64, as two words.
-  const std::uint64_t bits = (static_cast<std::uint64_t>(m_ctx->count[1]) << 32 | m_ctx->count[0]) +
-                             (static_cast<std::uint64_t>(length) << 3);
+  const std::uint64_t bits =
+      (static_cast<std::uint64_t>(m_ctx->count[1]) << 32 | m_ctx->count[0]) + (static_cast<std::uint64_t>(length) << 3);
   m_ctx->count[0] = static_cast<std::uint32_t>(bits);
   m_ctx->count[1] = static_cast<std::uint32_t>(bits >> 32);
 

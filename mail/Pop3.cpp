@@ -22,17 +22,28 @@ constexpr std::size_t kTempFlushBytes = 64 * 1024;
 
 const char* EventName(int event) {
   switch (event) {
-    case CPop3::EVENT_NONE: return "EVENT_NONE";
-    case CPop3::EVENT_ABORT: return "EVENT_ABORT";
-    case CPop3::EVENT_CONNECTED: return "EVENT_CONNECTED";
-    case CPop3::EVENT_CONNECTFAILED: return "EVENT_CONNECTFAILED";
-    case CPop3::EVENT_CLOSED: return "EVENT_CLOSED";
-    case CPop3::EVENT_LINE: return "EVENT_LINE";
-    case CPop3::EVENT_TIMEOUT: return "EVENT_TIMEOUT";
-    case CPop3::EVENT_SENDERROR: return "EVENT_SENDERROR";
-    case CPop3::EVENT_DNSRESOLVED: return "EVENT_DNSRESOLVED";
-    case CPop3::EVENT_DNSFAILED: return "EVENT_DNSFAILED";
-    default: return "EVENT_UNKNOWN";
+    case CPop3::EVENT_NONE:
+      return "EVENT_NONE";
+    case CPop3::EVENT_ABORT:
+      return "EVENT_ABORT";
+    case CPop3::EVENT_CONNECTED:
+      return "EVENT_CONNECTED";
+    case CPop3::EVENT_CONNECTFAILED:
+      return "EVENT_CONNECTFAILED";
+    case CPop3::EVENT_CLOSED:
+      return "EVENT_CLOSED";
+    case CPop3::EVENT_LINE:
+      return "EVENT_LINE";
+    case CPop3::EVENT_TIMEOUT:
+      return "EVENT_TIMEOUT";
+    case CPop3::EVENT_SENDERROR:
+      return "EVENT_SENDERROR";
+    case CPop3::EVENT_DNSRESOLVED:
+      return "EVENT_DNSRESOLVED";
+    case CPop3::EVENT_DNSFAILED:
+      return "EVENT_DNSFAILED";
+    default:
+      return "EVENT_UNKNOWN";
   }
 }
 
@@ -154,13 +165,26 @@ void CPop3::Abort() { OnSocketEvent(kNoteUserStop); }
 
 void CPop3::OnSocketEvent(int note) {
   switch (note) {
-    case kNoteConnected: Dispatch(EVENT_CONNECTED); break;
-    case kNoteConnectFailed: Dispatch(EVENT_CONNECTFAILED); break;
-    case kNoteLine: Dispatch(EVENT_LINE); break;
-    case kNoteClosed: Dispatch(EVENT_CLOSED); break;
-    case kNoteSendError: Dispatch(EVENT_SENDERROR); break;
-    case kNoteUserStop: Dispatch(EVENT_ABORT); break;
-    default: break;
+    case kNoteConnected:
+      Dispatch(EVENT_CONNECTED);
+      break;
+    case kNoteConnectFailed:
+      Dispatch(EVENT_CONNECTFAILED);
+      break;
+    case kNoteLine:
+      Dispatch(EVENT_LINE);
+      break;
+    case kNoteClosed:
+      Dispatch(EVENT_CLOSED);
+      break;
+    case kNoteSendError:
+      Dispatch(EVENT_SENDERROR);
+      break;
+    case kNoteUserStop:
+      Dispatch(EVENT_ABORT);
+      break;
+    default:
+      break;
   }
 }
 

@@ -39,11 +39,11 @@ class CPop3 : public CLineSocket, public IMailCheckClient {
   };
   enum Result {
     kResultNone = 0,
-    kResultAborted = 1,    // stopped by the user
-    kResultFailed = 2,     // refused, closed, unknown host, negative or malformed reply, file error
-    kResultDone = 3,       // every message handled
-    kResultTimeout = 5,    // the server kept silent, or a send failed while waiting
-    kResultApopFailed = 6, // no stamp in the greeting, or the APOP login was refused
+    kResultAborted = 1,     // stopped by the user
+    kResultFailed = 2,      // refused, closed, unknown host, negative or malformed reply, file error
+    kResultDone = 3,        // every message handled
+    kResultTimeout = 5,     // the server kept silent, or a send failed while waiting
+    kResultApopFailed = 6,  // no stamp in the greeting, or the APOP login was refused
   };
   enum Progress {
     kProgressConnecting = 0,
@@ -154,9 +154,9 @@ class CPop3 : public CLineSocket, public IMailCheckClient {
   std::string m_tempFolder;
   std::string m_tempName;
   std::unique_ptr<CInvertedFile> m_tempFile;
-  std::string m_tempBuffer;   // lines of the mail not yet written to its file
+  std::string m_tempBuffer;  // lines of the mail not yet written to its file
   bool m_keep = false;
-  bool m_inHeader = false;    // lines before the first empty line of a mail
+  bool m_inHeader = false;  // lines before the first empty line of a mail
 
   UINT m_timeoutMs = kDefaultTimeoutMs;
   UINT_PTR m_timer = 0;

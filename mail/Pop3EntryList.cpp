@@ -20,9 +20,12 @@ std::string ListPath(int kind, const std::string& folder) {
 
 const char* CPop3EntryList::ListFileName(int kind) {
   switch (kind) {
-    case kUidlList: return "uidl.lst";
-    case kMessageIdList: return "msgid.lst";
-    default: return nullptr;
+    case kUidlList:
+      return "uidl.lst";
+    case kMessageIdList:
+      return "msgid.lst";
+    default:
+      return nullptr;
   }
 }
 

@@ -10,7 +10,8 @@ bool CProfileMailLists::PrepareCheck(const std::string& folder) {
   retrieved.DeleteAll();
   if (!CMailStoreJournal(folder).Recover()) return false;
   const bool uidls = receivedUidls.LoadList(CPop3EntryList::kUidlList, folder) != CPop3EntryList::kLoadReadError;
-  const bool ids = receivedMessageIds.LoadList(CPop3EntryList::kMessageIdList, folder) != CPop3EntryList::kLoadReadError;
+  const bool ids =
+      receivedMessageIds.LoadList(CPop3EntryList::kMessageIdList, folder) != CPop3EntryList::kLoadReadError;
   return uidls && ids;
 }
 

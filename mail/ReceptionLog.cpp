@@ -28,7 +28,8 @@ bool Append(const std::string& text) {
   std::tm local{};
   localtime_r(&now, &local);
   CFile file;
-  if (!file.Open(LogPath(CModulePath().GetModuleDir(), local), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
+  if (!file.Open(LogPath(CModulePath().GetModuleDir(), local),
+                 CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
     return false;
   try {
     const std::string line = LogLine(local, text);
@@ -44,27 +45,36 @@ bool Append(const std::string& text) {
 
 std::string ResultText(int result, unsigned newMails, unsigned total) {
   switch (result) {
-    case CPop3::kResultAborted: return CP932(" ユーザ操作による中断");
-    case CPop3::kResultFailed: return CP932(" アクセスできません");
+    case CPop3::kResultAborted:
+      return CP932(" ユーザ操作による中断");
+    case CPop3::kResultFailed:
+      return CP932(" アクセスできません");
     case CPop3::kResultDone: {
       char counts[64];
       std::snprintf(counts, sizeof counts, CP932(" 新着(%d)/合計(%d)").c_str(), static_cast<int>(newMails),
                     static_cast<int>(total));
       return CP932(" ダウンロード完了") + counts;
     }
-    case CPop3::kResultTimeout: return CP932(" タイムアウト");
-    case CPop3::kResultApopFailed: return CP932(" APOPコマンド失敗");
-    default: return {};
+    case CPop3::kResultTimeout:
+      return CP932(" タイムアウト");
+    case CPop3::kResultApopFailed:
+      return CP932(" APOPコマンド失敗");
+    default:
+      return {};
   }
 }
 
 std::string ProgressText(int code) {
   if (code >= 0 && code <= 8) return LoadString(5000 + static_cast<unsigned>(code));
   switch (code) {
-    case CPop3::kProgressApop: return LoadString(5011);
-    case CPop3::kProgressDone: return LoadString(5009);
-    case CPop3::kProgressLookup: return LoadString(5010);
-    default: return {};
+    case CPop3::kProgressApop:
+      return LoadString(5011);
+    case CPop3::kProgressDone:
+      return LoadString(5009);
+    case CPop3::kProgressLookup:
+      return LoadString(5010);
+    default:
+      return {};
   }
 }
 

@@ -8,9 +8,7 @@
 namespace cp932 {
 
 // First byte of a two-byte character (0x81-0x9F, 0xE0-0xFC).
-constexpr bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Length in bytes of the character that starts at text[i] (1 or 2; a lead byte
 // at the very end counts as 1).
@@ -40,5 +38,8 @@ std::string ToUpperAscii(std::string_view text);
 }  // namespace cp932
 
 // A CP932 literal from UTF-8 source text, converted once per call site.
-#define CP932(utf8literal) ([]() -> const std::string& { \
-    static const std::string cp932_literal_ = ::cp932::FromUtf8(utf8literal); return cp932_literal_; }())
+#define CP932(utf8literal)                                                    \
+  ([]() -> const std::string& {                                               \
+    static const std::string cp932_literal_ = ::cp932::FromUtf8(utf8literal); \
+    return cp932_literal_;                                                    \
+  }())

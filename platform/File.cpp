@@ -13,20 +13,29 @@
 namespace {
 int CauseOf(int err) {
   switch (err) {
-    case ENOENT: return CFileException::fileNotFound;
+    case ENOENT:
+      return CFileException::fileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG: return CFileException::badPath;
+    case ENAMETOOLONG:
+      return CFileException::badPath;
     case EMFILE:
-    case ENFILE: return CFileException::tooManyOpenFiles;
+    case ENFILE:
+      return CFileException::tooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EROFS: return CFileException::accessDenied;
+    case EROFS:
+      return CFileException::accessDenied;
     case ENOSPC:
-    case EDQUOT: return CFileException::diskFull;
-    case EEXIST: return CFileException::alreadyExists;
-    case EIO: return CFileException::hardIO;
-    case EISDIR: return CFileException::accessDenied;
-    default: return CFileException::generic;
+    case EDQUOT:
+      return CFileException::diskFull;
+    case EEXIST:
+      return CFileException::alreadyExists;
+    case EIO:
+      return CFileException::hardIO;
+    case EISDIR:
+      return CFileException::accessDenied;
+    default:
+      return CFileException::generic;
   }
 }
 }  // namespace
@@ -39,12 +48,23 @@ CFileException::CFileException(int cause, int osError, std::string fileName)
 std::string CFileException::GetErrorMessage() const {
   const char* what = "ファイル %s にアクセス中にエラーが発生しました。";
   switch (m_cause) {
-    case fileNotFound: what = "%s が見つかりませんでした。"; break;
-    case badPath: what = "%s のパスが正しくありません。"; break;
-    case accessDenied: what = "%s にアクセスできません。"; break;
-    case diskFull: what = "ディスクがいっぱいのため、%s に書き込めませんでした。"; break;
-    case alreadyExists: what = "%s は既に存在します。"; break;
-    default: break;
+    case fileNotFound:
+      what = "%s が見つかりませんでした。";
+      break;
+    case badPath:
+      what = "%s のパスが正しくありません。";
+      break;
+    case accessDenied:
+      what = "%s にアクセスできません。";
+      break;
+    case diskFull:
+      what = "ディスクがいっぱいのため、%s に書き込めませんでした。";
+      break;
+    case alreadyExists:
+      what = "%s は既に存在します。";
+      break;
+    default:
+      break;
   }
   std::string format = cp932::FromUtf8(what);
   std::string out;
@@ -66,9 +86,15 @@ BOOL CFile::Open(const std::string& path, UINT flags, CFileException* error) {
   if (m_fd >= 0) Close();
   int oflags = O_CLOEXEC;
   switch (flags & 3) {
-    case modeWrite: oflags |= O_WRONLY; break;
-    case modeReadWrite: oflags |= O_RDWR; break;
-    default: oflags |= O_RDONLY; break;
+    case modeWrite:
+      oflags |= O_WRONLY;
+      break;
+    case modeReadWrite:
+      oflags |= O_RDWR;
+      break;
+    default:
+      oflags |= O_RDONLY;
+      break;
   }
   if (flags & modeCreate) {
     oflags |= O_CREAT;

@@ -11,9 +11,24 @@
 
 class CFileException : public std::exception {
  public:
-  enum Cause { none = 0, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied,
-               invalidFile, removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation,
-               lockViolation, diskFull, endOfFile, alreadyExists };
+  enum Cause {
+    none = 0,
+    generic,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile,
+    alreadyExists
+  };
   CFileException() = default;
   CFileException(int cause, int osError, std::string fileName);
   const char* what() const noexcept override { return m_what.c_str(); }
@@ -31,11 +46,19 @@ class CFileException : public std::exception {
 class CFile {
  public:
   enum OpenFlags : UINT {
-    modeRead = 0x0000, modeWrite = 0x0001, modeReadWrite = 0x0002,
-    shareCompat = 0x0000, shareExclusive = 0x0010, shareDenyWrite = 0x0020,
-    shareDenyRead = 0x0030, shareDenyNone = 0x0040,
-    modeNoInherit = 0x0080, modeCreate = 0x1000, modeNoTruncate = 0x2000,
-    typeText = 0x4000, typeBinary = 0x8000,
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000,
   };
   enum SeekPosition { begin = 0, current = 1, end = 2 };
 

@@ -154,8 +154,7 @@ int CFileFind::FindFile(const std::string& pattern) {
   DIR* d = ::opendir(fsys::ToFsPath(m_dir.empty() ? "/" : m_dir).c_str());
   if (!d) return 0;
   while (dirent* e = ::readdir(d)) {
-    if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0)
-      m_names.push_back(fsys::FromFsPath(e->d_name));
+    if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) m_names.push_back(fsys::FromFsPath(e->d_name));
   }
   ::closedir(d);
   std::sort(m_names.begin(), m_names.end());

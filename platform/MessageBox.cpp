@@ -21,10 +21,14 @@ const char kTitle[] = "Lumivera2001Application";
 
 QMessageBox::Icon IconOf(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONSTOP: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::Warning;  // a box that names no icon warns
+    case MB_ICONSTOP:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::Warning;  // a box that names no icon warns
   }
 }
 
@@ -56,18 +60,29 @@ int Show(CWnd* owner, const MessageBoxCall& call) {
     LogUnattended(call, answer);
     return answer;
   }
-  QMessageBox box(IconOf(call.type), cp932::ToQString(call.caption), cp932::ToQString(call.text),
-                  QMessageBox::NoButton, owner ? owner->window() : nullptr);
-  struct B { int id; const char* text; QMessageBox::ButtonRole role; };
+  QMessageBox box(IconOf(call.type), cp932::ToQString(call.caption), cp932::ToQString(call.text), QMessageBox::NoButton,
+                  owner ? owner->window() : nullptr);
+  struct B {
+    int id;
+    const char* text;
+    QMessageBox::ButtonRole role;
+  };
   std::vector<B> buttons;
   switch (call.type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "キャンセル", QMessageBox::RejectRole}}; break;
+    case MB_OKCANCEL:
+      buttons = {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
+      break;
     case MB_YESNOCANCEL:
-      buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole}, {IDNO, "いいえ(&N)", QMessageBox::NoRole},
+      buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                 {IDNO, "いいえ(&N)", QMessageBox::NoRole},
                  {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
       break;
-    case MB_YESNO: buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole}, {IDNO, "いいえ(&N)", QMessageBox::NoRole}}; break;
-    default: buttons = {{IDOK, "OK", QMessageBox::AcceptRole}}; break;
+    case MB_YESNO:
+      buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole}, {IDNO, "いいえ(&N)", QMessageBox::NoRole}};
+      break;
+    default:
+      buttons = {{IDOK, "OK", QMessageBox::AcceptRole}};
+      break;
   }
   std::vector<std::pair<QAbstractButton*, int>> map;
   for (const B& b : buttons) map.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.id);
@@ -88,16 +103,17 @@ int Show(CWnd* owner, const MessageBoxCall& call) {
 int DefaultMessageBoxAnswer(UINT type) {
   bool second = (type & MB_DEFBUTTON2) != 0;
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_OKCANCEL:
+      return second ? IDCANCEL : IDOK;
     case MB_YESNOCANCEL:
-    case MB_YESNO: return second ? IDNO : IDYES;
-    default: return IDOK;
+    case MB_YESNO:
+      return second ? IDNO : IDYES;
+    default:
+      return IDOK;
   }
 }
 
-int AfxMessageBox(const std::string& text, UINT type) {
-  return Show(nullptr, MessageBoxCall{text, kTitle, type});
-}
+int AfxMessageBox(const std::string& text, UINT type) { return Show(nullptr, MessageBoxCall{text, kTitle, type}); }
 
 int AfxMessageBox(UINT stringId, UINT type) { return AfxMessageBox(LoadString(stringId), type); }
 

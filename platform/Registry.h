@@ -43,8 +43,7 @@ bool SectionExists(std::string_view section);
 // The framework's profile functions, over the store. A missing value (or one of
 // another type) gives the default; failures are silent.
 int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue);
-std::string GetProfileString(std::string_view section, std::string_view entry,
-                             std::string_view defaultValue = {});
+std::string GetProfileString(std::string_view section, std::string_view entry, std::string_view defaultValue = {});
 BOOL GetProfileBinary(std::string_view section, std::string_view entry, std::vector<std::uint8_t>* data);
 BOOL WriteProfileInt(std::string_view section, std::string_view entry, int value);
 BOOL WriteProfileString(std::string_view section, std::string_view entry, std::string_view value);

@@ -57,8 +57,8 @@ std::string SocketPrefix(const std::string& caption) {
 CaptionAnswer AskCaption(const std::string& socketPath) {
   QLocalSocket s;
   if (!Connect(s, socketPath)) {
-    const bool gone = s.error() == QLocalSocket::ConnectionRefusedError ||
-                      s.error() == QLocalSocket::ServerNotFoundError;
+    const bool gone =
+        s.error() == QLocalSocket::ConnectionRefusedError || s.error() == QLocalSocket::ServerNotFoundError;
     return {gone ? CaptionAnswer::kGone : CaptionAnswer::kBusy, {}};
   }
   if (!WriteFrame(s, kCaption, 0, 0, 0)) return {CaptionAnswer::kBusy, {}};

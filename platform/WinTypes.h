@@ -35,8 +35,14 @@ constexpr LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>(static_cast<DWORD>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
 
-struct POINT { int x = 0; int y = 0; };
-struct SIZE { int cx = 0; int cy = 0; };
+struct POINT {
+  int x = 0;
+  int y = 0;
+};
+struct SIZE {
+  int cx = 0;
+  int cy = 0;
+};
 // right and bottom are exclusive, as the system's geometry expects.
 struct RECT {
   int left = 0, top = 0, right = 0, bottom = 0;

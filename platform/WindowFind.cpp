@@ -33,8 +33,7 @@ class Publication : public QObject {
     if (!m_server.listen(QString::fromStdString(path))) {
       // The window still works, but no other program can find it.
       std::fprintf(stderr, "Lumivera2001: the window \"%s\" cannot be published at %s: %s\n",
-                   wnd->windowTitle().toUtf8().constData(), path.c_str(),
-                   m_server.errorString().toUtf8().constData());
+                   wnd->windowTitle().toUtf8().constData(), path.c_str(), m_server.errorString().toUtf8().constData());
       return;
     }
     connect(&m_server, &QLocalServer::newConnection, this, [this] { Accept(); });
@@ -69,8 +68,8 @@ class Publication : public QObject {
       } else if (f.op == remote_window::kPost) {
         ::PostMessage(m_wnd->GetSafeHwnd(), f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam));
       } else if (f.op == remote_window::kSend) {
-        std::int64_t r = ::SendMessage(m_wnd->GetSafeHwnd(), f.msg, static_cast<WPARAM>(f.wParam),
-                                       static_cast<LPARAM>(f.lParam));
+        std::int64_t r =
+            ::SendMessage(m_wnd->GetSafeHwnd(), f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam));
         if (s->state() == QLocalSocket::ConnectedState) s->write(reinterpret_cast<const char*>(&r), sizeof r);
       }
       s->flush();
@@ -131,7 +130,6 @@ const bool g_following = (window_events::SetListener(&OnWindowChange), true);
 // must be linked in, and so follow the windows, even in a program that never calls
 // FindWindow itself, or its dialogs could not be found by the other programs.
 extern "C" const bool lumi_window_finder_link = g_following;
-
 
 HWND FindWindow(const char* className, const std::string& caption) {
   if (className && std::strcmp(className, kDialogClassName) != 0) return nullptr;

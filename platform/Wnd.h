@@ -41,8 +41,8 @@ BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPA
 // (object already freed) when the window is gone.
 template <class T>
 BOOL PostOwnedMessage(HWND hwnd, UINT msg, std::unique_ptr<T> payload, LPARAM lParam) {
-  return wnd_detail::PostWithPayload(hwnd, msg, payload.release(),
-                                     [](void* p) { delete static_cast<T*>(p); }, lParam);
+  return wnd_detail::PostWithPayload(
+      hwnd, msg, payload.release(), [](void* p) { delete static_cast<T*>(p); }, lParam);
 }
 
 // Notifications of the window layer for whoever follows top-level windows (the
@@ -90,7 +90,10 @@ class CWnd : public QWidget {
   // Controls by id, as the dialog layouts give them.
   void SetDlgItem(int id, QWidget* control);
   QWidget* GetDlgItem(int id) const;
-  template <class T> T* GetDlgItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+  template <class T>
+  T* GetDlgItemAs(int id) const {
+    return qobject_cast<T*>(GetDlgItem(id));
+  }
 
   // Window rectangle in screen co-ordinates (right and bottom exclusive).
   RECT GetWindowRect() const;
@@ -123,7 +126,7 @@ class CWnd : public QWidget {
   virtual LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void OnTimer(UINT_PTR id);
   virtual void OnDestroy();
-  virtual void OnClose();                           // WM_CLOSE; default: DestroyWindow
+  virtual void OnClose();                                // WM_CLOSE; default: DestroyWindow
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);  // WM_COMMAND; TRUE when handled
   virtual void OnSize(UINT type, int cx, int cy);
   virtual void OnMove(int x, int y);
@@ -149,8 +152,8 @@ class CWnd : public QWidget {
   std::vector<CWnd*> m_owned;
   std::unordered_map<UINT, Handler> m_handlers;
   std::unordered_map<UINT, std::function<void()>> m_commands;
-  std::map<UINT_PTR, int> m_timers;     // our id -> Qt timer id
-  std::map<int, UINT_PTR> m_timerIds;   // Qt timer id -> our id
+  std::map<UINT_PTR, int> m_timers;    // our id -> Qt timer id
+  std::map<int, UINT_PTR> m_timerIds;  // Qt timer id -> our id
   std::map<int, QWidget*> m_controls;
   QSize m_pendingFrameSize;  // outer size asked for before the frame was known
 };

@@ -13,9 +13,17 @@ class CBackgroundImagePage : public CPropertyPage {
   Q_OBJECT
  public:
   enum {
-    IDD = 165, IDC_PAIR_FIRST = 1060, IDC_PAIR_LAST = 1065, IDC_PICTURE = 1039, IDC_PATH = 1066,
-    IDC_BROWSE = 1003, IDC_PREVIEW = 1059, IDC_NO_IMAGE = 1072, IDC_USE_STRING = 1103,
-    kBuiltInCount = 8, kExternalChoice = 8,
+    IDD = 165,
+    IDC_PAIR_FIRST = 1060,
+    IDC_PAIR_LAST = 1065,
+    IDC_PICTURE = 1039,
+    IDC_PATH = 1066,
+    IDC_BROWSE = 1003,
+    IDC_PREVIEW = 1059,
+    IDC_NO_IMAGE = 1072,
+    IDC_USE_STRING = 1103,
+    kBuiltInCount = 8,
+    kExternalChoice = 8,
   };
   CBackgroundImagePage();
 

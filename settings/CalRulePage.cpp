@@ -17,8 +17,8 @@ constexpr UINT IDS_BAD_YEARS = 3016;
 constexpr UINT IDS_NO_FIRST_YEAR = 3017;
 constexpr UINT IDS_BAD_FORM = 3018;
 
-constexpr int kNumberEdits[] = {CCalRulePage::IDC_YEAR_FROM, CCalRulePage::IDC_YEAR_TO, CCalRulePage::IDC_MONTH,
-                                CCalRulePage::IDC_DAY, CCalRulePage::IDC_WEEK_MONTH, CCalRulePage::IDC_WEEK};
+constexpr int kNumberEdits[] = {CCalRulePage::IDC_YEAR_FROM, CCalRulePage::IDC_YEAR_TO,    CCalRulePage::IDC_MONTH,
+                                CCalRulePage::IDC_DAY,       CCalRulePage::IDC_WEEK_MONTH, CCalRulePage::IDC_WEEK};
 constexpr int kNumberLimits[] = {4, 4, 2, 2, 2, 1};
 constexpr int kTextEdits[] = {CCalRulePage::IDC_RULE_NAME, CCalRulePage::IDC_DISP_NAME};
 
@@ -36,8 +36,7 @@ RuleCheck CheckRule(const CalRule& r) {
   if (r.yearFrom == 0) return RuleCheck::kNoFirstYear;
   if (r.yearTo != 0 && r.yearTo < r.yearFrom) return RuleCheck::kBadYears;
   if (r.fixedMonth != 0 && r.day != 0 && r.weekMonth == 0 && r.week == 0 && r.weekday == 0) return RuleCheck::kFixed;
-  if (r.fixedMonth == 0 && r.day == 0 && r.weekMonth != 0 && r.week != 0 && r.weekday != 0)
-    return RuleCheck::kWeekday;
+  if (r.fixedMonth == 0 && r.day == 0 && r.weekMonth != 0 && r.week != 0 && r.weekday != 0) return RuleCheck::kWeekday;
   return RuleCheck::kBadForm;
 }
 
@@ -48,7 +47,8 @@ CCalendarDB& CCalRulePage::Db() { return g_testDb ? *g_testDb : GetCalendarDB();
 
 void CCalRulePage::BuildPage() {
   m_category = AddCombo(IDC_CATEGORY, DluRect(8, 6, 88, 14), false);
-  for (const char* c : {"すべて表示する", "国民の休日のみ", "記念日のみ", "その他のみ"}) m_category->addItem(Utf8Text(c));
+  for (const char* c : {"すべて表示する", "国民の休日のみ", "記念日のみ", "その他のみ"})
+    m_category->addItem(Utf8Text(c));
   m_list = AddList(IDC_RULES, DluRect(8, 24, 88, 160), false);
   AddButton(IDC_NEW, "新規", DluRect(8, 188, 28, 14));
   AddButton(IDC_EDIT, "編集", DluRect(38, 188, 28, 14));
@@ -75,7 +75,8 @@ void CCalRulePage::BuildPage() {
   AddLabel(0, "週", DluRect(166, 106, 12, 10));
   m_weekday = AddCombo(IDC_WEEKDAY, DluRect(180, 104, 66, 14), false);
   m_weekday->addItem(QString());
-  for (const char* d : {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"}) m_weekday->addItem(Utf8Text(d));
+  for (const char* d : {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"})
+    m_weekday->addItem(Utf8Text(d));
   AddCheck(IDC_HOLIDAY, "国民の休日である。", DluRect(104, 128, 140, 12));
   AddCheck(IDC_MYDAY, "自分の記念日である。", DluRect(104, 142, 140, 12));
   AddButton(IDC_REGISTER, "ﾃﾞｰﾀﾍﾞｰｽに登録", DluRect(126, 188, 64, 14));
@@ -98,9 +99,9 @@ BOOL CCalRulePage::OnInitDialog() {
   for (int id : kTextEdits) GetDlgItemAs<QLineEdit>(id)->setMaxLength(30);
   EnableGroup(false);
   const std::pair<int, UINT> tips[] = {
-      {IDC_RULES, 3000},     {IDC_NEW, 3001},  {IDC_EDIT, 3002},       {IDC_DELETE, 3003}, {IDC_RULE_NAME, 3004},
-      {IDC_YEAR_FROM, 3005}, {IDC_YEAR_TO, 3006}, {IDC_MONTH, 3007},   {IDC_WEEK_MONTH, 3008}, {IDC_DAY, 3009},
-      {IDC_WEEKDAY, 3010},   {IDC_DISP_NAME, 3011}, {IDC_HOLIDAY, 3012}, {IDC_REGISTER, 3013}, {IDC_CANCEL, 3014},
+      {IDC_RULES, 3000},     {IDC_NEW, 3001},       {IDC_EDIT, 3002},    {IDC_DELETE, 3003},     {IDC_RULE_NAME, 3004},
+      {IDC_YEAR_FROM, 3005}, {IDC_YEAR_TO, 3006},   {IDC_MONTH, 3007},   {IDC_WEEK_MONTH, 3008}, {IDC_DAY, 3009},
+      {IDC_WEEKDAY, 3010},   {IDC_DISP_NAME, 3011}, {IDC_HOLIDAY, 3012}, {IDC_REGISTER, 3013},   {IDC_CANCEL, 3014},
       {IDC_WEEK, 3015},      {IDC_MYDAY, 3023}};
   for (const auto& [control, text] : tips) SetTip(control, text);
   m_category->setCurrentIndex(0);
@@ -172,8 +173,10 @@ void CCalRulePage::OnNew() {
   for (int id : {IDC_NEW, IDC_EDIT, IDC_DELETE, IDC_CATEGORY}) EnableDlgItem(id, false);
   ClearFields();
   EnableGroup(true);
-  if (m_categoryShown == 1) CheckDlgButton(IDC_HOLIDAY, TRUE);
-  else if (m_categoryShown == 2) CheckDlgButton(IDC_MYDAY, TRUE);
+  if (m_categoryShown == 1)
+    CheckDlgButton(IDC_HOLIDAY, TRUE);
+  else if (m_categoryShown == 2)
+    CheckDlgButton(IDC_MYDAY, TRUE);
   else {
     CheckDlgButton(IDC_HOLIDAY, FALSE);
     CheckDlgButton(IDC_MYDAY, FALSE);
@@ -211,15 +214,27 @@ std::unique_ptr<CalRule> CCalRulePage::RuleFromFields() const {
 void CCalRulePage::OnRegister() {
   std::unique_ptr<CalRule> rule = RuleFromFields();
   switch (CheckRule(*rule)) {
-    case RuleCheck::kNoFirstYear: AfxMessageBox(IDS_NO_FIRST_YEAR, MB_ICONWARNING); return;
-    case RuleCheck::kBadYears: AfxMessageBox(IDS_BAD_YEARS, MB_ICONWARNING); return;
-    case RuleCheck::kBadForm: AfxMessageBox(IDS_BAD_FORM, MB_ICONWARNING); return;
-    case RuleCheck::kFixed: rule->isFixedDay = TRUE; break;
-    case RuleCheck::kWeekday: rule->isFixedDay = FALSE; break;
+    case RuleCheck::kNoFirstYear:
+      AfxMessageBox(IDS_NO_FIRST_YEAR, MB_ICONWARNING);
+      return;
+    case RuleCheck::kBadYears:
+      AfxMessageBox(IDS_BAD_YEARS, MB_ICONWARNING);
+      return;
+    case RuleCheck::kBadForm:
+      AfxMessageBox(IDS_BAD_FORM, MB_ICONWARNING);
+      return;
+    case RuleCheck::kFixed:
+      rule->isFixedDay = TRUE;
+      break;
+    case RuleCheck::kWeekday:
+      rule->isFixedDay = FALSE;
+      break;
   }
   // The database object reports its own errors; the page goes on either way.
-  if (m_editing) Db().UpdateRule(std::move(rule), m_ruleId);
-  else Db().AddRule(std::move(rule));
+  if (m_editing)
+    Db().UpdateRule(std::move(rule), m_ruleId);
+  else
+    Db().AddRule(std::move(rule));
   FillList();
   m_list->setEnabled(true);
   ClearFields();

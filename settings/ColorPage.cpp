@@ -35,16 +35,20 @@ class SwatchFrame : public QFrame {
   int m_bottomInset;
 };
 
-constexpr int kSwatches[] = {CColorPage::IDC_NORMAL, CColorPage::IDC_SATURDAY, CColorPage::IDC_SUNDAY,
-                             CColorPage::IDC_HOLIDAY, CColorPage::IDC_MYDAY, CColorPage::IDC_TODAY};
+constexpr int kSwatches[] = {CColorPage::IDC_NORMAL,  CColorPage::IDC_SATURDAY, CColorPage::IDC_SUNDAY,
+                             CColorPage::IDC_HOLIDAY, CColorPage::IDC_MYDAY,    CColorPage::IDC_TODAY};
 }  // namespace
 
 CColorPage::CColorPage() : CPropertyPage(IDD, CP932("色")) {}
 
 void CColorPage::BuildPage() {
-  struct Swatch { int id; const char* label; int x, y; };
+  struct Swatch {
+    int id;
+    const char* label;
+    int x, y;
+  };
   const Swatch swatches[] = {
-      {IDC_NORMAL, "平日", 14, 20},        {IDC_SATURDAY, "土曜日", 14, 44}, {IDC_SUNDAY, "日曜日", 14, 68},
+      {IDC_NORMAL, "平日", 14, 20},         {IDC_SATURDAY, "土曜日", 14, 44},     {IDC_SUNDAY, "日曜日", 14, 68},
       {IDC_HOLIDAY, "国民の休日", 136, 20}, {IDC_MYDAY, "自分の記念日", 136, 80}, {IDC_TODAY, "今日", 136, 140},
   };
   AddGroup("平日の色", DluRect(6, 6, 122, 140));
@@ -105,13 +109,20 @@ BOOL CColorPage::OnInitDialog() {
 
 COLORREF* CColorPage::ColorOf(int swatchId) {
   switch (swatchId) {
-    case IDC_NORMAL: return &m_colors.normal;
-    case IDC_SATURDAY: return &m_colors.saturday;
-    case IDC_SUNDAY: return &m_colors.sunday;
-    case IDC_HOLIDAY: return &m_colors.holiday;
-    case IDC_MYDAY: return &m_colors.myday;
-    case IDC_TODAY: return &m_colors.today;
-    default: return nullptr;
+    case IDC_NORMAL:
+      return &m_colors.normal;
+    case IDC_SATURDAY:
+      return &m_colors.saturday;
+    case IDC_SUNDAY:
+      return &m_colors.sunday;
+    case IDC_HOLIDAY:
+      return &m_colors.holiday;
+    case IDC_MYDAY:
+      return &m_colors.myday;
+    case IDC_TODAY:
+      return &m_colors.today;
+    default:
+      return nullptr;
   }
 }
 

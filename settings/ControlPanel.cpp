@@ -13,13 +13,12 @@
 
 namespace {
 constexpr UINT IDS_SHEET_CAPTION = 116;
-constexpr int kPageWidth = 260;   // dialog units of the largest page
+constexpr int kPageWidth = 260;  // dialog units of the largest page
 constexpr int kPageHeight = 210;
 }  // namespace
 
 CControlPanel::CControlPanel()
-    : CDialog(0),
-      m_pages{&m_background, &m_color, &m_font, &m_email, &m_email2, &m_d3d, &m_music, &m_rule, &m_staff} {}
+    : CDialog(0), m_pages{&m_background, &m_color, &m_font, &m_email, &m_email2, &m_d3d, &m_music, &m_rule, &m_staff} {}
 
 CControlPanel::~CControlPanel() {
   // The pages are members: destroy the window while they still exist.

@@ -84,9 +84,12 @@ BOOL CDirect3DPage::OnInitDialog() {
   }
 
   m_refMode = TheProfileNames().GetD3DMode();
-  if (m_refMode == 0) CheckDlgButton(IDC_STANDARD, TRUE);
-  else if (m_refMode == 1) CheckDlgButton(hasHw ? IDC_HARDWARE : IDC_STANDARD, TRUE);
-  else if (m_refMode == 2) CheckDlgButton(hasSw ? IDC_SOFTWARE : IDC_STANDARD, TRUE);
+  if (m_refMode == 0)
+    CheckDlgButton(IDC_STANDARD, TRUE);
+  else if (m_refMode == 1)
+    CheckDlgButton(hasHw ? IDC_HARDWARE : IDC_STANDARD, TRUE);
+  else if (m_refMode == 2)
+    CheckDlgButton(hasSw ? IDC_SOFTWARE : IDC_STANDARD, TRUE);
 
   TheProfileNames().GetShadingObjectMode(&m_refShading, &m_refObject);
   CheckDlgButton(m_refShading ? IDC_FLAT : IDC_GOURAUD, TRUE);
@@ -180,9 +183,9 @@ void CDirect3DPage::Save() {
     TheProfileNames().SetRenderSpeed(step);
   }
 
-  m_changed = (name != m_refName || mode != m_refMode || shading != m_refShading || object != m_refObject ||
-               step != m_refStep)
-                  ? 1
-                  : 0;
+  m_changed =
+      (name != m_refName || mode != m_refMode || shading != m_refShading || object != m_refObject || step != m_refStep)
+          ? 1
+          : 0;
   TheProfileNames().SetPolygonDetail(m_detail->value());
 }

@@ -14,10 +14,22 @@ class CDirect3DPage : public CPropertyPage {
   Q_OBJECT
  public:
   enum {
-    IDD = 154, IDC_STANDARD = 1067, IDC_HARDWARE = 1068, IDC_SOFTWARE = 1069, IDC_HW_LIST = 1039,
-    IDC_SW_LIST = 1040, IDC_GOURAUD = 1022, IDC_FLAT = 1021, IDC_SOLID = 1023, IDC_WIRE = 1024,
-    IDC_DETAIL = 1070, IDC_REALTIME = 1071, IDC_FIXED = 1072, IDC_STEP = 1073,
-    kDetailTimer = 1, kDetailDelayMs = 500,
+    IDD = 154,
+    IDC_STANDARD = 1067,
+    IDC_HARDWARE = 1068,
+    IDC_SOFTWARE = 1069,
+    IDC_HW_LIST = 1039,
+    IDC_SW_LIST = 1040,
+    IDC_GOURAUD = 1022,
+    IDC_FLAT = 1021,
+    IDC_SOLID = 1023,
+    IDC_WIRE = 1024,
+    IDC_DETAIL = 1070,
+    IDC_REALTIME = 1071,
+    IDC_FIXED = 1072,
+    IDC_STEP = 1073,
+    kDetailTimer = 1,
+    kDetailDelayMs = 500,
   };
   CDirect3DPage();
   void Save() override;

@@ -54,9 +54,7 @@ void CDirectMusicPage::BuildPage() {
   OnCommandId(IDC_STOP, [] { Player().StopAndUnload(); });
 }
 
-void CDirectMusicPage::SelectPiece(int entry) {
-  SelectComboByPrefix(m_combo, Utf8Text(kPieces[entry].label), 0);
-}
+void CDirectMusicPage::SelectPiece(int entry) { SelectComboByPrefix(m_combo, Utf8Text(kPieces[entry].label), 0); }
 
 BOOL CDirectMusicPage::OnInitDialog() {
   for (const Piece& p : kPieces) m_combo->addItem(Utf8Text(p.label), p.resource);
@@ -157,7 +155,9 @@ void CDirectMusicPage::Save() {
   }
   TheProfileNames().SetMusicLoop(IsDlgButtonChecked(IDC_REPEAT));
   int ending = 0;
-  if (IsDlgButtonChecked(IDC_END_FIRST)) ending = kEndingFirst;
-  else if (IsDlgButtonChecked(IDC_END_SECOND)) ending = kEndingSecond;
+  if (IsDlgButtonChecked(IDC_END_FIRST))
+    ending = kEndingFirst;
+  else if (IsDlgButtonChecked(IDC_END_SECOND))
+    ending = kEndingSecond;
   TheProfileNames().SetEndingMusic(ending);
 }

@@ -11,10 +11,22 @@ class CDirectMusicPage : public CPropertyPage {
   Q_OBJECT
  public:
   enum {
-    IDD = 155, IDC_START_NONE = 1043, IDC_START_BUILTIN = 1047, IDC_START_FILE = 1049, IDC_REPEAT = 1048,
-    IDC_PIECE = 1039, IDC_FILE = 1050, IDC_BROWSE = 1008, IDC_PLAY = 1031, IDC_STOP = 1032,
-    IDC_END_NONE = 1046, IDC_END_FIRST = 1044, IDC_END_SECOND = 1045,
-    kExternalFile = 141, kEndingFirst = 177, kEndingSecond = 178,
+    IDD = 155,
+    IDC_START_NONE = 1043,
+    IDC_START_BUILTIN = 1047,
+    IDC_START_FILE = 1049,
+    IDC_REPEAT = 1048,
+    IDC_PIECE = 1039,
+    IDC_FILE = 1050,
+    IDC_BROWSE = 1008,
+    IDC_PLAY = 1031,
+    IDC_STOP = 1032,
+    IDC_END_NONE = 1046,
+    IDC_END_FIRST = 1044,
+    IDC_END_SECOND = 1045,
+    kExternalFile = 141,
+    kEndingFirst = 177,
+    kEndingSecond = 178,
   };
   CDirectMusicPage();
   void Save() override;

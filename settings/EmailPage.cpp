@@ -24,17 +24,21 @@ constexpr UINT IDS_TOO_MANY_TIMES = 5712;
 constexpr UINT IDS_MANAGER_CAPTION = 1500;
 constexpr UINT IDS_FIELD_TOO_LONG = 5790;  // "%s" field label, "%d" bytes
 
-constexpr int kGroup[] = {CEmailPage::IDC_NAME, CEmailPage::IDC_SERVER, CEmailPage::IDC_USER,
-                          CEmailPage::IDC_PASSWORD, CEmailPage::IDC_APOP, CEmailPage::IDC_REGISTER,
+constexpr int kGroup[] = {CEmailPage::IDC_NAME,     CEmailPage::IDC_SERVER, CEmailPage::IDC_USER,
+                          CEmailPage::IDC_PASSWORD, CEmailPage::IDC_APOP,   CEmailPage::IDC_REGISTER,
                           CEmailPage::IDC_CANCEL};
 constexpr int kLabelBase = 2000;  // the four labels of the group, by edit id + this
 
 const char* FieldLabel(int field) {
   switch (field) {
-    case MailProfile::kName: return "ﾌﾟﾛﾌｧｲﾙ名称";
-    case MailProfile::kServer: return "POP3ｻｰﾊﾞ名";
-    case MailProfile::kUser: return "ﾛｸﾞｲﾝｱｶｳﾝﾄ";
-    default: return "ﾛｸﾞｲﾝﾊﾟｽﾜｰﾄﾞ";
+    case MailProfile::kName:
+      return "ﾌﾟﾛﾌｧｲﾙ名称";
+    case MailProfile::kServer:
+      return "POP3ｻｰﾊﾞ名";
+    case MailProfile::kUser:
+      return "ﾛｸﾞｲﾝｱｶｳﾝﾄ";
+    default:
+      return "ﾛｸﾞｲﾝﾊﾟｽﾜｰﾄﾞ";
   }
 }
 
@@ -64,9 +68,14 @@ void CEmailPage::BuildPage() {
   AddButton(IDC_NEW, "新規", DluRect(12, 88, 26, 14));
   AddButton(IDC_EDIT, "編集", DluRect(39, 88, 26, 14));
   AddButton(IDC_DELETE, "削除", DluRect(66, 88, 26, 14));
-  const struct { int id; const char* label; int y; } edits[] = {
-      {IDC_NAME, "ﾌﾟﾛﾌｧｲﾙ名称", 14}, {IDC_SERVER, "POP3ｻｰﾊﾞ名", 30}, {IDC_USER, "ﾛｸﾞｲﾝｱｶｳﾝﾄ", 46},
-      {IDC_PASSWORD, "ﾛｸﾞｲﾝﾊﾟｽﾜｰﾄﾞ", 62}};
+  const struct {
+    int id;
+    const char* label;
+    int y;
+  } edits[] = {{IDC_NAME, "ﾌﾟﾛﾌｧｲﾙ名称", 14},
+               {IDC_SERVER, "POP3ｻｰﾊﾞ名", 30},
+               {IDC_USER, "ﾛｸﾞｲﾝｱｶｳﾝﾄ", 46},
+               {IDC_PASSWORD, "ﾛｸﾞｲﾝﾊﾟｽﾜｰﾄﾞ", 62}};
   for (const auto& e : edits) {
     AddLabel(e.id + kLabelBase, e.label, DluRect(98, e.y + 2, 58, 10));
     AddEdit(e.id, DluRect(158, e.y, 90, 13));
@@ -114,10 +123,17 @@ BOOL CEmailPage::OnInitDialog() {
 
   TheProfileNames().GetEmailSchedule(&m_schedule);
   switch (m_schedule.accessMode) {
-    case 0: SetMode(0); break;
-    case 1: SetMode(1); break;
-    case 2: SetMode(2); break;
-    default: break;
+    case 0:
+      SetMode(0);
+      break;
+    case 1:
+      SetMode(1);
+      break;
+    case 2:
+      SetMode(2);
+      break;
+    default:
+      break;
   }
   m_intervalEdit.Attach(GetDlgItemAs<QLineEdit>(IDC_INTERVAL));
   m_intervalEdit.LimitText(3);
@@ -260,12 +276,17 @@ void CEmailPage::OnAddTime() {
   const std::string text = GetDlgItemText(IDC_TIME);
   int value = 0;
   switch (schedule_times::AddTime(m_schedule, text, &value)) {
-    case schedule_times::AddResult::kBadFormat: AfxMessageBox(IDS_BAD_TIME, MB_ICONWARNING); break;
-    case schedule_times::AddResult::kFull: AfxMessageBox(IDS_TOO_MANY_TIMES, MB_ICONWARNING); break;
+    case schedule_times::AddResult::kBadFormat:
+      AfxMessageBox(IDS_BAD_TIME, MB_ICONWARNING);
+      break;
+    case schedule_times::AddResult::kFull:
+      AfxMessageBox(IDS_TOO_MANY_TIMES, MB_ICONWARNING);
+      break;
     case schedule_times::AddResult::kAdded:
       m_times->addItem(QString::fromStdString(schedule_times::FormatTime(value)));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

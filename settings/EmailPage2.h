@@ -8,8 +8,14 @@ class CEmailPage2 : public CPropertyPage {
   Q_OBJECT
  public:
   enum {
-    IDD = 200, IDC_AUTOREAD = 1118, IDC_LOOP = 1119, IDC_SHOW_ALL = 1122, IDC_SHOW_NONE = 1123,
-    IDC_HIDDEN_ADDRESSES = 1003, IDC_SHOWN_ADDRESSES = 1004, IDC_LOG = 1095,
+    IDD = 200,
+    IDC_AUTOREAD = 1118,
+    IDC_LOOP = 1119,
+    IDC_SHOW_ALL = 1122,
+    IDC_SHOW_NONE = 1123,
+    IDC_HIDDEN_ADDRESSES = 1003,
+    IDC_SHOWN_ADDRESSES = 1004,
+    IDC_LOG = 1095,
   };
   CEmailPage2();
   void Save() override;

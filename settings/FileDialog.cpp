@@ -63,7 +63,9 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter) {
   return filters;
 }
 
-bool MatchesPattern(const std::string& pattern, const std::string& name) { return Match(pattern.c_str(), name.c_str()); }
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  return Match(pattern.c_str(), name.c_str());
+}
 
 bool MatchesFilter(const FileFilter& filter, const std::string& name) {
   for (const std::string& p : filter.patterns)

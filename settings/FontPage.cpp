@@ -19,20 +19,36 @@ namespace {
 void GetFontOf(CFontPage::Kind kind, std::string* face, int* points) {
   const CProfileNames& p = TheProfileNames();
   switch (kind) {
-    case CFontPage::kEnd: p.GetEndFont(face, points); break;
-    case CFontPage::kMemo: p.GetMemoFont(face, points); break;
-    case CFontPage::kFrameRate: p.GetFrameRateFont(face, points); break;
-    case CFontPage::kMarkey: p.GetMarkeyFont(face, points); break;
+    case CFontPage::kEnd:
+      p.GetEndFont(face, points);
+      break;
+    case CFontPage::kMemo:
+      p.GetMemoFont(face, points);
+      break;
+    case CFontPage::kFrameRate:
+      p.GetFrameRateFont(face, points);
+      break;
+    case CFontPage::kMarkey:
+      p.GetMarkeyFont(face, points);
+      break;
   }
 }
 
 void SetFontOf(CFontPage::Kind kind, const std::string& face, int points) {
   const CProfileNames& p = TheProfileNames();
   switch (kind) {
-    case CFontPage::kEnd: p.SetEndFont(face, points); break;
-    case CFontPage::kMemo: p.SetMemoFont(face, points); break;
-    case CFontPage::kFrameRate: p.SetFrameRateFont(face, points); break;
-    case CFontPage::kMarkey: p.SetMarkeyFont(face, points); break;
+    case CFontPage::kEnd:
+      p.SetEndFont(face, points);
+      break;
+    case CFontPage::kMemo:
+      p.SetMemoFont(face, points);
+      break;
+    case CFontPage::kFrameRate:
+      p.SetFrameRateFont(face, points);
+      break;
+    case CFontPage::kMarkey:
+      p.SetMarkeyFont(face, points);
+      break;
   }
 }
 
@@ -71,10 +87,14 @@ class FontSample : public QLabel {
   std::unique_ptr<CFont> MakeFont(CDC* dc) const {
     const CFontMaker& maker = GetFontMaker();
     switch (m_kind) {
-      case CFontPage::kEnd: return maker.CreateEndFont(dc);
-      case CFontPage::kMemo: return maker.CreateMemoFont(dc);
-      case CFontPage::kFrameRate: return maker.CreateFrameRateFont(dc);
-      case CFontPage::kMarkey: break;
+      case CFontPage::kEnd:
+        return maker.CreateEndFont(dc);
+      case CFontPage::kMemo:
+        return maker.CreateMemoFont(dc);
+      case CFontPage::kFrameRate:
+        return maker.CreateFrameRateFont(dc);
+      case CFontPage::kMarkey:
+        break;
     }
     return maker.CreateMarkeyFont(dc);
   }
@@ -125,9 +145,8 @@ void CFontPage::BuildPage() {
   OnCommandId(IDC_NOFPS, [this] { PostToMainWindow(UM_FPSFONT_CHANGED, 1, IsDlgButtonChecked(IDC_NOFPS)); });
   auto* slider = GetDlgItemAs<QSlider>(IDC_STREAM_SPEED);
   // Every movement changes the ticker's speed at once; the store waits for the save.
-  connect(slider, &QSlider::valueChanged, this, [](int v) {
-    PostToMainWindow(UM_STREAMSPEED_CHANGED, static_cast<WPARAM>(v), 0);
-  });
+  connect(slider, &QSlider::valueChanged, this,
+          [](int v) { PostToMainWindow(UM_STREAMSPEED_CHANGED, static_cast<WPARAM>(v), 0); });
 }
 
 BOOL CFontPage::OnInitDialog() {
@@ -147,10 +166,17 @@ void CFontPage::OnFontButton(Kind kind) {
   FontChoice chosen;
   if (!TheCommonDialogs().ChooseFont(initial, &chosen)) return;
   switch (kind) {
-    case kMemo: PostToMainWindow(UM_MEMOFONT_CHANGED, 0, 0); break;
-    case kFrameRate: PostToMainWindow(UM_FPSFONT_CHANGED, 0, 0); break;
-    case kMarkey: PostToMainWindow(UM_MARQUEEFONT_CHANGED, 0, 0); break;
-    case kEnd: break;
+    case kMemo:
+      PostToMainWindow(UM_MEMOFONT_CHANGED, 0, 0);
+      break;
+    case kFrameRate:
+      PostToMainWindow(UM_FPSFONT_CHANGED, 0, 0);
+      break;
+    case kMarkey:
+      PostToMainWindow(UM_MARQUEEFONT_CHANGED, 0, 0);
+      break;
+    case kEnd:
+      break;
   }
   SetFontOf(kind, chosen.face, StoredPointSize(chosen.points));
   update();

@@ -10,9 +10,16 @@ class CFontPage : public CPropertyPage {
  public:
   enum {
     IDD = 162,
-    IDC_END_SAMPLE = 1040, IDC_MEMO_SAMPLE = 1041, IDC_FPS_SAMPLE = 1042, IDC_MARKEY_SAMPLE = 1043,
-    IDC_END_FONT = 1003, IDC_MEMO_FONT = 1004, IDC_FPS_FONT = 1005, IDC_MARKEY_FONT = 1006,
-    IDC_NOFPS = 1073, IDC_STREAM_SPEED = 1074,
+    IDC_END_SAMPLE = 1040,
+    IDC_MEMO_SAMPLE = 1041,
+    IDC_FPS_SAMPLE = 1042,
+    IDC_MARKEY_SAMPLE = 1043,
+    IDC_END_FONT = 1003,
+    IDC_MEMO_FONT = 1004,
+    IDC_FPS_FONT = 1005,
+    IDC_MARKEY_FONT = 1006,
+    IDC_NOFPS = 1073,
+    IDC_STREAM_SPEED = 1074,
   };
   // The four fonts.
   enum Kind { kEnd, kMemo, kFrameRate, kMarkey };

@@ -46,9 +46,7 @@ BOOL CPropertyPage::OnKillActive() {
 
 int CPropertyPage::DluX(int units) const { return static_cast<int>(units * m_baseUnitX / 4.0 + 0.5); }
 int CPropertyPage::DluY(int units) const { return static_cast<int>(units * m_baseUnitY / 8.0 + 0.5); }
-QRect CPropertyPage::DluRect(int x, int y, int cx, int cy) const {
-  return QRect(DluX(x), DluY(y), DluX(cx), DluY(cy));
-}
+QRect CPropertyPage::DluRect(int x, int y, int cx, int cy) const { return QRect(DluX(x), DluY(y), DluX(cx), DluY(cy)); }
 
 BOOL CPropertyPage::IsDlgButtonChecked(int id) const {
   auto* b = GetDlgItemAs<QAbstractButton>(id);
@@ -79,10 +77,14 @@ std::string CPropertyPage::GetDlgItemText(int id) const {
 void CPropertyPage::SetDlgItemText(int id, const std::string& text) {
   QWidget* w = GetDlgItem(id);
   const QString q = cp932::ToQString(text);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(q);
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(q);
-  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(q);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(q);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(q);
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(q);
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    c->setEditText(q);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(q);
 }
 
 namespace {

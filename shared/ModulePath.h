@@ -13,6 +13,5 @@ class CModulePath {
 
   // Tests run the system in a temporary program folder: the executable is taken to
   // be <programDir>/<exeName>. An empty folder restores the real one.
-  static void OverrideForTesting(const std::string& programDir,
-                                 const std::string& exeName = "Lumivera2001");
+  static void OverrideForTesting(const std::string& programDir, const std::string& exeName = "Lumivera2001");
 };

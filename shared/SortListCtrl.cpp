@@ -138,9 +138,12 @@ class CSortListCtrl::Model : public QAbstractTableModel {
  private:
   Qt::Alignment AlignmentOf(int column) const {
     switch (column >= 0 && column < columnCount() ? columns[column].format & 3 : LVCFMT_LEFT) {
-      case LVCFMT_RIGHT: return Qt::AlignRight;
-      case LVCFMT_CENTER: return Qt::AlignHCenter;
-      default: return Qt::AlignLeft;
+      case LVCFMT_RIGHT:
+        return Qt::AlignRight;
+      case LVCFMT_CENTER:
+        return Qt::AlignHCenter;
+      default:
+        return Qt::AlignLeft;
     }
   }
 
@@ -341,8 +344,7 @@ void CSortListCtrl::OnColumnClick(int column) {
 }
 
 void CSortListCtrl::SortBy(int column, int flag) {
-  const std::vector<int> moved =
-      m_model->Reorder([&](void* a, void* b) { return Compare(a, b, column, flag) < 0; });
+  const std::vector<int> moved = m_model->Reorder([&](void* a, void* b) { return Compare(a, b, column, flag) < 0; });
   if (m_hotItem >= 0) m_hotItem = moved[m_hotItem];
 }
 
@@ -382,8 +384,7 @@ bool CSortListCtrl::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       if (e->button() == Qt::LeftButton) OnClick(NotifyAt(LISTNOTIFY::Click, e->position().toPoint()), &result);
-      if (e->button() == Qt::RightButton)
-        OnRClick(NotifyAt(LISTNOTIFY::RightClick, e->position().toPoint()), &result);
+      if (e->button() == Qt::RightButton) OnRClick(NotifyAt(LISTNOTIFY::RightClick, e->position().toPoint()), &result);
       break;
     }
     case QEvent::MouseButtonDblClick: {

@@ -41,9 +41,9 @@ inline constexpr int LVCFMT_CENTER = 2;
 struct LISTNOTIFY {
   enum Code { Click, RightClick, DoubleClick, EndLabelEdit };
   Code code = Click;
-  int iItem = -1;     // the row at the point, -1 beside the rows
-  int iSubItem = 0;   // the column at the point
-  POINT ptAction;     // in the list's client co-ordinates
+  int iItem = -1;    // the row at the point, -1 beside the rows
+  int iSubItem = 0;  // the column at the point
+  POINT ptAction;    // in the list's client co-ordinates
   // End of a label edit: the typed text (CP932), or none when it was cancelled.
   bool hasText = false;
   std::string text;

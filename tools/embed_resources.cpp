@@ -57,11 +57,20 @@ std::string Unescape(const std::string& s, const std::string& where) {
     }
     if (++i == s.size()) throw std::runtime_error(where + ": backslash at end of line");
     switch (s[i]) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
-      default: throw std::runtime_error(where + ": unknown escape");
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        throw std::runtime_error(where + ": unknown escape");
     }
   }
   return out;
@@ -91,8 +100,8 @@ int main(int argc, char** argv) try {
     }
   }
   for (size_t i = 0; i < res.size(); ++i) {
-    cpp << "asm(\".section .rodata\\n.balign 16\\nlumi_res_" << i << "_begin:\\n.incbin \\\""
-        << CEscape(res[i][2]) << "\\\"\\nlumi_res_" << i << "_end:\\n.byte 0\\n.previous\\n\");\n"
+    cpp << "asm(\".section .rodata\\n.balign 16\\nlumi_res_" << i << "_begin:\\n.incbin \\\"" << CEscape(res[i][2])
+        << "\\\"\\nlumi_res_" << i << "_end:\\n.byte 0\\n.previous\\n\");\n"
         << "extern \"C\" const unsigned char lumi_res_" << i << "_begin[], lumi_res_" << i << "_end[];\n";
   }
   cpp << "\nextern \"C\" const LumiResourceEntry lumi_resources[] = {\n";

@@ -15,9 +15,15 @@ std::string Trimmed(const std::string& line) {
 void AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
   for (const MenuItem& item : items) {
     switch (item.kind) {
-      case MenuItem::Separator: menu->addSeparator(); break;
-      case MenuItem::Popup: AddItems(menu->addMenu(item.text), item.items); break;
-      case MenuItem::Command: menu->addAction(item.text)->setData(item.id); break;
+      case MenuItem::Separator:
+        menu->addSeparator();
+        break;
+      case MenuItem::Popup:
+        AddItems(menu->addMenu(item.text), item.items);
+        break;
+      case MenuItem::Command:
+        menu->addAction(item.text)->setData(item.id);
+        break;
     }
   }
 }

@@ -14,11 +14,20 @@ class SystemNotifyArea : public CNotifyArea {
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
                      [onMouse](QSystemTrayIcon::ActivationReason reason) {
                        switch (reason) {
-                         case QSystemTrayIcon::Trigger: onMouse(WM_LBUTTONDOWN); break;
-                         case QSystemTrayIcon::Context: onMouse(WM_RBUTTONDOWN); break;
-                         case QSystemTrayIcon::DoubleClick: onMouse(WM_LBUTTONDBLCLK); break;
-                         case QSystemTrayIcon::MiddleClick: onMouse(WM_MBUTTONDOWN); break;
-                         default: break;
+                         case QSystemTrayIcon::Trigger:
+                           onMouse(WM_LBUTTONDOWN);
+                           break;
+                         case QSystemTrayIcon::Context:
+                           onMouse(WM_RBUTTONDOWN);
+                           break;
+                         case QSystemTrayIcon::DoubleClick:
+                           onMouse(WM_LBUTTONDBLCLK);
+                           break;
+                         case QSystemTrayIcon::MiddleClick:
+                           onMouse(WM_MBUTTONDOWN);
+                           break;
+                         default:
+                           break;
                        }
                      });
     m_icon->show();

@@ -25,9 +25,8 @@ BOOL CNotifyIcon::Add(CWnd* owner, const QIcon& icon, const std::string& tip) {
   if (text.size() > static_cast<qsizetype>(kMaxTip)) text.truncate(static_cast<qsizetype>(kMaxTip));
   // The handle, not the object: a message for a window that is gone is dropped.
   const HWND hwnd = owner->GetSafeHwnd();
-  area->ShowIcon(icon, text, [hwnd](UINT mouse) {
-    ::PostMessage(hwnd, UM_TRAY_NOTIFY, kIconId, static_cast<LPARAM>(mouse));
-  });
+  area->ShowIcon(icon, text,
+                 [hwnd](UINT mouse) { ::PostMessage(hwnd, UM_TRAY_NOTIFY, kIconId, static_cast<LPARAM>(mouse)); });
   m_area = std::move(area);
   return TRUE;
 }

@@ -17,8 +17,7 @@ void COldMailListCtrl::CreateColumns() {
   };
   static const Column columns[kColumns] = {
       {"受信時刻", 110}, {"送信元", 90}, {"宛先", 90}, {"題名", 200}, {"ﾌﾟﾛﾌｧｲﾙ", 80}};
-  for (int i = 0; i < kColumns; ++i)
-    InsertColumn(i, cp932::FromUtf8(columns[i].title), LVCFMT_LEFT, columns[i].width);
+  for (int i = 0; i < kColumns; ++i) InsertColumn(i, cp932::FromUtf8(columns[i].title), LVCFMT_LEFT, columns[i].width);
 }
 
 BOOL COldMailListCtrl::AddRecord(const COldMailRecord* record) {
@@ -37,12 +36,18 @@ BOOL COldMailListCtrl::AddRecord(const COldMailRecord* record) {
 const std::string& COldMailListCtrl::ColumnText(const COldMailRecord& r, int column) {
   static const std::string none;
   switch (column) {
-    case kReceived: return r.received;
-    case kFrom: return r.from;
-    case kTo: return r.to;
-    case kSubject: return r.subject;
-    case kProfile: return r.profile;
-    default: return none;
+    case kReceived:
+      return r.received;
+    case kFrom:
+      return r.from;
+    case kTo:
+      return r.to;
+    case kSubject:
+      return r.subject;
+    case kProfile:
+      return r.profile;
+    default:
+      return none;
   }
 }
 

@@ -72,10 +72,14 @@ void CTraymateDlg::BuildDialog() {
     int x, y;
   };
   const Button buttons[] = {
-      {1000, "Button1", 7, 7},          {ID_START_CALENDAR, "起動", 7, 27},
-      {ID_SETTINGS, "Lumivera 動作設定", 7, 47}, {ID_MAIL_CHECK, "メール受信", 7, 67},
-      {ID_NEW_MAIL, "新着メール", 7, 87},   {ID_OLD_MAIL, "既着メール", 7, 107},
-      {ID_ABOUT, "About", 7, 127},        {IDOK, "OK", 262, 7},
+      {1000, "Button1", 7, 7},
+      {ID_START_CALENDAR, "起動", 7, 27},
+      {ID_SETTINGS, "Lumivera 動作設定", 7, 47},
+      {ID_MAIL_CHECK, "メール受信", 7, 67},
+      {ID_NEW_MAIL, "新着メール", 7, 87},
+      {ID_OLD_MAIL, "既着メール", 7, 107},
+      {ID_ABOUT, "About", 7, 127},
+      {IDOK, "OK", 262, 7},
   };
   for (const Button& b : buttons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), this);

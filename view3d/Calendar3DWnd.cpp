@@ -15,9 +15,8 @@ constexpr float kOrbitBTurnRate = 0.0021816611f;   // one turn in 2.88 s
 }  // namespace
 
 CCalendar3DWnd::CCalendar3DWnd()
-    : m_namedDayRequest([](HWND answerTo, int year, int month) {
-        GetCalendarDB().GetAnivDayList(answerTo, year, month);
-      }) {
+    : m_namedDayRequest(
+          [](HWND answerTo, int year, int month) { GetCalendarDB().GetAnivDayList(answerTo, year, month); }) {
   CSceneRig* rig = GetRig();
   m_calendarFrame.Create(nullptr);
   AddObjectFrame(&m_calendarFrame);
@@ -45,8 +44,8 @@ CCalendar3DWnd::CCalendar3DWnd()
   if (rm::Frame* spot = m_spotFrame.GetInterface())
     spot->LookAt(m_orbitGlyphFrame.GetInterface(), rig->GetInterface(), D3DRMCONSTRAIN_Z);
 
-  m_rolls.SetEndingScene({rig, &m_calendarFrame, &m_spotFrame, &m_spotLight, &m_orbitGlyphFrame,
-                          [this] { SetBackgroundForMonth(0); }});
+  m_rolls.SetEndingScene(
+      {rig, &m_calendarFrame, &m_spotFrame, &m_spotLight, &m_orbitGlyphFrame, [this] { SetBackgroundForMonth(0); }});
 }
 
 CCalendar3DWnd::~CCalendar3DWnd() {
@@ -129,9 +128,7 @@ void CCalendar3DWnd::SetMeshDetail(float detail) {
   m_month.SetDetail(detail);
 }
 
-int CCalendar3DWnd::DayFromPick(CDirect3DRMMeshBuilder3* key) const {
-  return m_month.GetPool().DayFromKey(key);
-}
+int CCalendar3DWnd::DayFromPick(CDirect3DRMMeshBuilder3* key) const { return m_month.GetPool().DayFromKey(key); }
 
 void CCalendar3DWnd::SetMarqueeItems(std::unique_ptr<CMarqueeItemList> given) {
   m_observed.namedDays = given ? given->GetCount() : -1;

@@ -27,17 +27,17 @@ class CCalendar3DWnd : public CChild3DWnd {
     long ticks = 0;               // frames
     std::uint64_t elapsedMs = 0;  // the sum of their milliseconds
     DWORD lastTickMs = 0;
-    long monthsShown = 0;         // accepted SetYearMonth calls, Refresh included
+    long monthsShown = 0;  // accepted SetYearMonth calls, Refresh included
     long refreshes = 0;
-    long rebuilds = 0;            // size changes (each rebuilds the 3D surfaces)
-    long endingStarts = 0;        // StartEnding calls that started the roll
+    long rebuilds = 0;      // size changes (each rebuilds the 3D surfaces)
+    long endingStarts = 0;  // StartEnding calls that started the roll
     long mailReadings = 0;
-    int namedDays = -1;           // items of the last named-day list, -1 for none
+    int namedDays = -1;  // items of the last named-day list, -1 for none
     std::string fpsText;
     int noFps = 0;
     int streamSpeed = 0;
     float meshDetail = 0.0f;
-    POINT screenOrigin;           // at the last WM_MOVE
+    POINT screenOrigin;  // at the last WM_MOVE
   };
   // Asks for a month's named days, answered to the window with UM_MARQUEE_READY.
   using NamedDayRequest = std::function<void(HWND answerTo, int year, int month)>;

@@ -80,8 +80,8 @@ void CCalendarRolls::StepState() {
     case kStaffRollRising: {
       if (m_scene.spotFrame && m_scene.spotFrame->GetInterface() && m_scene.orbitGlyphFrame &&
           m_scene.orbitGlyphFrame->GetInterface() && m_scene.rig)
-        m_scene.spotFrame->GetInterface()->LookAt(m_scene.orbitGlyphFrame->GetInterface(),
-                                                  m_scene.rig->GetInterface(), D3DRMCONSTRAIN_Z);
+        m_scene.spotFrame->GetInterface()->LookAt(m_scene.orbitGlyphFrame->GetInterface(), m_scene.rig->GetInterface(),
+                                                  D3DRMCONSTRAIN_Z);
       const DWORD t = now - m_startTick;
       if (m_scene.rig) m_scene.rig->SetLights(static_cast<float>(std::max(0.0, 1.0 - t / 1000.0 / kLightFadeSeconds)));
       m_text.Advance(t);

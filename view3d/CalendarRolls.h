@@ -31,7 +31,7 @@ struct EndingScene {
   CDirect3DRMFrame* spotFrame = nullptr;      // follows the orbiting glyph
   CDirect3DRMLight* spotLight = nullptr;      // put on the spot frame when the ending starts
   CDirect3DRMFrame* orbitGlyphFrame = nullptr;
-  std::function<void()> showEndingPicture;    // the background of the ending
+  std::function<void()> showEndingPicture;  // the background of the ending
 };
 
 class CCalendarRolls {

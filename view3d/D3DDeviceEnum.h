@@ -21,7 +21,9 @@ class CD3DDeviceList {
   void DeleteAll() { m_entries.clear(); }
   void AddTail(std::unique_ptr<CD3DDeviceEntry> entry) { m_entries.push_back(std::move(entry)); }
   std::size_t GetCount() const { return m_entries.size(); }
-  CD3DDeviceEntry* GetAt(std::size_t index) const { return index < m_entries.size() ? m_entries[index].get() : nullptr; }
+  CD3DDeviceEntry* GetAt(std::size_t index) const {
+    return index < m_entries.size() ? m_entries[index].get() : nullptr;
+  }
 
   // The GUID of the n-th hardware (software) entry, counting from 0; nullptr
   // when there are not that many. Valid while the entry lives.
@@ -69,8 +71,8 @@ class CD3DDeviceEnum {
 
 // The device the settings choose from a list.
 struct D3DDeviceChoice {
-  BOOL ok = FALSE;        // FALSE: nothing can be chosen, the rebuild fails
-  BOOL hardware = FALSE;  // where the back buffer and the Z-buffer lie
+  BOOL ok = FALSE;             // FALSE: nothing can be chosen, the rebuild fails
+  BOOL hardware = FALSE;       // where the back buffer and the Z-buffer lie
   const GUID* guid = nullptr;  // nullptr: the engine's default device
 };
 

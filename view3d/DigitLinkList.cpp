@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr float kSlotTurnRate = 0.011635526f;   // one turn in 540 ms
-constexpr float kCellTurnRate = 0.00043633222f; // one turn in 14.4 s
+constexpr float kSlotTurnRate = 0.011635526f;    // one turn in 540 ms
+constexpr float kCellTurnRate = 0.00043633222f;  // one turn in 14.4 s
 constexpr float kArrived = 0.001f;
 
 bool Near(float v) { return v > -kArrived && v < kArrived; }

@@ -62,8 +62,8 @@ class CDigitLinkList {
   int GetCount() const { return static_cast<int>(m_cells.size()); }
 
   // The render flags of a glyph that is shown and one that is see-through.
-  static constexpr DWORD kShownFlags = 3;        // blended and sorted transparency
-  static constexpr DWORD kSeeThroughFlags = 2;   // sorted transparency
+  static constexpr DWORD kShownFlags = 3;       // blended and sorted transparency
+  static constexpr DWORD kSeeThroughFlags = 2;  // sorted transparency
 
  private:
   void BlinkStep(GlyphCell& cell);

@@ -16,8 +16,8 @@ HRESULT CDirect3DRMFrame::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, CDirec
   return m_hr = m_pInterface->SetPosition(Ref(reference), x, y, z);
 }
 
-HRESULT CDirect3DRMFrame::SetOrientation(D3DVALUE dx, D3DVALUE dy, D3DVALUE dz, D3DVALUE ux, D3DVALUE uy,
-                                         D3DVALUE uz, CDirect3DRMFrame* reference) {
+HRESULT CDirect3DRMFrame::SetOrientation(D3DVALUE dx, D3DVALUE dy, D3DVALUE dz, D3DVALUE ux, D3DVALUE uy, D3DVALUE uz,
+                                         CDirect3DRMFrame* reference) {
   if (!m_pInterface) return m_hr = rm::kBadObject;
   return m_hr = m_pInterface->SetOrientation(Ref(reference), dx, dy, dz, ux, uy, uz);
 }
@@ -26,8 +26,7 @@ HRESULT CDirect3DRMFrame::SetOrientation(const D3DVECTOR& d, const D3DVECTOR& u,
   return SetOrientation(d.x, d.y, d.z, u.x, u.y, u.z, reference);
 }
 
-HRESULT CDirect3DRMFrame::SetRotation(D3DVALUE x, D3DVALUE y, D3DVALUE z, D3DVALUE theta,
-                                      CDirect3DRMFrame* reference) {
+HRESULT CDirect3DRMFrame::SetRotation(D3DVALUE x, D3DVALUE y, D3DVALUE z, D3DVALUE theta, CDirect3DRMFrame* reference) {
   if (!m_pInterface) return m_hr = rm::kBadObject;
   return m_hr = m_pInterface->SetRotation(Ref(reference), x, y, z, theta);
 }

@@ -26,8 +26,10 @@ void CYearSpin::Step(CDirect3DRMFrame& calendar) {
       }
       break;
     default:
-      if (!(d.z > m_lastZ)) complete = true;
-      else m_lastZ = d.z;
+      if (!(d.z > m_lastZ))
+        complete = true;
+      else
+        m_lastZ = d.z;
       break;
   }
   if (!complete) return;

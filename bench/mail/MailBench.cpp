@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   }
   std::printf("first_fetch_mails: %d mails\n", kMails);
   std::printf("first_fetch_ms: %lld ms\n", first.elapsedMs);
-  std::printf("first_fetch_rate: %.0f mails/s\n", kMails * 1000.0 / static_cast<double>(first.elapsedMs ? first.elapsedMs : 1));
+  std::printf("first_fetch_rate: %.0f mails/s\n",
+              kMails * 1000.0 / static_cast<double>(first.elapsedMs ? first.elapsedMs : 1));
   std::printf("first_fetch_and_store_ms: %lld ms\n", firstWholeMs);
   std::printf("first_fetch_and_store_rate: %.0f mails/s\n",
               kMails * 1000.0 / static_cast<double>(firstWholeMs ? firstWholeMs : 1));

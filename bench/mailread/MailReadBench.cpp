@@ -36,9 +36,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 void WriteStored(const std::string& path, const std::string& bytes) {
   CInvertedFile f(path, CFile::modeCreate | CFile::modeWrite);
@@ -51,14 +49,23 @@ void WriteStored(const std::string& path, const std::string& bytes) {
 std::string JapaneseMail(int i, std::size_t bodyBytes) {
   std::string mail =
       "Return-Path: <taro@example.jp>\r\n"
-      "Received: from mx.example.jp by pop.example.jp with ESMTP id " + std::to_string(i) + ";\r\n"
+      "Received: from mx.example.jp by pop.example.jp with ESMTP id " +
+      std::to_string(i) +
+      ";\r\n"
       "\tMon, 1 Jan 2024 10:00:00 +0900\r\n"
-      "Date: Mon, " + std::to_string(1 + i % 28) + " Jan 2024 " + std::to_string(i % 24) + ":" +
-      std::to_string(10 + i % 50) + ":00 +0900\r\n"
-      "From: =?ISO-2022-JP?B?GyRCOzNFREJATzobKEI=?= <taro" + std::to_string(i % 97) + "@example.jp>\r\n"
+      "Date: Mon, " +
+      std::to_string(1 + i % 28) + " Jan 2024 " + std::to_string(i % 24) + ":" + std::to_string(10 + i % 50) +
+      ":00 +0900\r\n"
+      "From: =?ISO-2022-JP?B?GyRCOzNFREJATzobKEI=?= <taro" +
+      std::to_string(i % 97) +
+      "@example.jp>\r\n"
       "To: hanako@example.com\r\n"
-      "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsJE43b0w+GyhC?= " + std::to_string(i) + "\r\n"
-      "Message-ID: <" + std::to_string(i) + "@example.jp>\r\n"
+      "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsJE43b0w+GyhC?= " +
+      std::to_string(i) +
+      "\r\n"
+      "Message-ID: <" +
+      std::to_string(i) +
+      "@example.jp>\r\n"
       "MIME-Version: 1.0\r\n"
       "Content-Type: text/plain; charset=ISO-2022-JP\r\n"
       "Content-Transfer-Encoding: 7bit\r\n\r\n";

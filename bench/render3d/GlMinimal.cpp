@@ -61,8 +61,9 @@ std::vector<float> WorldTriangles(const rm::Frame* root) {
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t i = g.indices[f * 3 + k];
         const rm::Vec3 p = v.world.Apply(rm::Vec3(g.positions[i * 3], g.positions[i * 3 + 1], g.positions[i * 3 + 2]));
-        const rm::Vec3 n = g.normals.empty() ? rm::Vec3(0, 0, -1)
-                                             : v.world.r * rm::Vec3(g.normals[i * 3], g.normals[i * 3 + 1], g.normals[i * 3 + 2]);
+        const rm::Vec3 n = g.normals.empty()
+                               ? rm::Vec3(0, 0, -1)
+                               : v.world.r * rm::Vec3(g.normals[i * 3], g.normals[i * 3 + 1], g.normals[i * 3 + 2]);
         for (double x : {p.x, p.y, p.z, n.x, n.y, n.z}) out.push_back(float(x));
         out.insert(out.end(), {c.r, c.g, c.b});
       }
@@ -91,8 +92,9 @@ bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles
   EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
     return false;
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) return false;
   m_display = display;

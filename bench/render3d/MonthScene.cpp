@@ -12,7 +12,7 @@
 namespace bench {
 namespace {
 
-constexpr float kDefaultDetail = 0.05f;  // detail index 3
+constexpr float kDefaultDetail = 0.05f;      // detail index 3
 constexpr float kCellTurn = 0.00043633222f;  // one turn in 14.4 s
 constexpr int kBlinkPeriod = 500;
 
@@ -67,8 +67,15 @@ MonthScene::MonthScene(std::size_t glyphLimit) {
   for (int d = 1; d <= 31; ++d) {
     const int pos = firstWeekday + d - 2, col = pos % 7;
     const float x = 7.0f * col, y = -4.5f * (pos / 7);
-    const float r = col == 0 ? 1.0f : col == 6 ? 0.3f : 0.9f, g = col == 0 ? 0.3f : col == 6 ? 0.5f : 0.9f,
-                b = col == 6 ? 1.0f : col == 0 ? 0.3f : 0.8f;
+    const float r = col == 0   ? 1.0f
+                    : col == 6 ? 0.3f
+                               : 0.9f,
+                g = col == 0   ? 0.3f
+                    : col == 6 ? 0.5f
+                               : 0.9f,
+                b = col == 6   ? 1.0f
+                    : col == 0 ? 0.3f
+                               : 0.8f;
     if (d >= 10) items.push_back({d / 10, x, y, r, g, b});
     items.push_back({d % 10, x + 2.5f, y, r, g, b});
   }
@@ -76,7 +83,8 @@ MonthScene::MonthScene(std::size_t glyphLimit) {
   items.push_back({1, 20, 11.25f, 1, 0.85f, 0.4f});
   items.push_back({2, 22.5f, 11.25f, 1, 0.85f, 0.4f});
   for (int k = 0; k < 7; ++k) items.push_back({10 + k, 7.0f * k + 1.25f, 4.5f, 0.6f, 0.9f, 1});
-  static const char* kWeekdays[7] = {"sun_pm.x", "mon_pm.x", "tue_pm.x", "wed_pm.x", "thu_pm.x", "fri_pm.x", "sat_pm.x"};
+  static const char* kWeekdays[7] = {"sun_pm.x", "mon_pm.x", "tue_pm.x", "wed_pm.x",
+                                     "thu_pm.x", "fri_pm.x", "sat_pm.x"};
 
   for (int i = 0; i < 10; ++i) {
     m_digits[i].Create();

@@ -41,8 +41,8 @@ void CMemoListDlg::BuildDialog() {
   results->setGeometry(DluRect(7, 48, 205, 240));
   m_list = new CSearchResultList(this);
   const QRect r = DluRect(14, 60, 191, 220);
-  m_list->Create(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
-                 this, IDC_LIST);
+  m_list->Create(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                 RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, this, IDC_LIST);
 
   // Not used by the user: a hidden, disabled list box.
   auto* unused = new QListWidget(this);

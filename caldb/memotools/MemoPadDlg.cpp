@@ -232,12 +232,23 @@ void CMemoPadDlg::Measure() {
 void CMemoPadDlg::Scroll(QScrollBar* bar, int action) {
   int pos = bar == m_vscroll ? -m_offset.y() : -m_offset.x();
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: pos -= kLineStep; break;
-    case QAbstractSlider::SliderSingleStepAdd: pos += kLineStep; break;
-    case QAbstractSlider::SliderPageStepSub: pos -= kPageStep; break;
-    case QAbstractSlider::SliderPageStepAdd: pos += kPageStep; break;
-    case QAbstractSlider::SliderMove: pos = bar->sliderPosition(); break;
-    default: return;  // thumb position, top, bottom: nothing
+    case QAbstractSlider::SliderSingleStepSub:
+      pos -= kLineStep;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      pos += kLineStep;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      pos -= kPageStep;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      pos += kPageStep;
+      break;
+    case QAbstractSlider::SliderMove:
+      pos = bar->sliderPosition();
+      break;
+    default:
+      return;  // thumb position, top, bottom: nothing
   }
   pos = std::clamp(pos, 0, bar->maximum());
   if (bar == m_vscroll) {
@@ -294,8 +305,7 @@ void CMemoPadDlg::mousePressEvent(QMouseEvent* e) {
 }
 
 void CMemoPadDlg::mouseMoveEvent(QMouseEvent* e) {
-  const bool onlyLeft = e->buttons() == Qt::LeftButton &&
-                        !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+  const bool onlyLeft = e->buttons() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
   const QPoint at = e->position().toPoint();
   if (!onlyLeft || m_dragOrigin == QPoint(-1, -1) || at == m_dragOrigin) return;
   move(pos() + (at - m_dragOrigin));

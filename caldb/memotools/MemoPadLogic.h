@@ -68,10 +68,10 @@ class CMemoPadLogic {
   Mode GetMode() const { return m_mode; }
   EditKind GetEditKind() const { return m_editKind; }
   const std::string& EditorText() const { return m_editorText; }
-  bool IsBusy() const { return m_pending > 0; }   // the lamp blinks
-  bool IsWaiting() const { return m_waiting; }    // the wait cursor shows
-  std::string CaptionText() const;                // "%04d年 %02d月 %02d日", empty without a date
-  std::string PageText() const;                   // "page %d/%d " or "No memo "
+  bool IsBusy() const { return m_pending > 0; }  // the lamp blinks
+  bool IsWaiting() const { return m_waiting; }   // the wait cursor shows
+  std::string CaptionText() const;               // "%04d年 %02d月 %02d日", empty without a date
+  std::string PageText() const;                  // "page %d/%d " or "No memo "
 
  private:
   unsigned Clear();
@@ -93,8 +93,8 @@ class CMemoPadLogic {
   Mode m_mode = Mode::View;
   EditKind m_editKind = EditKind::New;
   std::string m_editorText;
-  int m_editingId = -1;        // the memo loaded into the editor by Modify
-  std::string m_savedText;     // the text of the outstanding add or change
+  int m_editingId = -1;     // the memo loaded into the editor by Modify
+  std::string m_savedText;  // the text of the outstanding add or change
   // Requests accepted and not answered yet. Usually one: the database refuses a
   // second while the first runs, but it frees itself just before it answers.
   int m_pending = 0;

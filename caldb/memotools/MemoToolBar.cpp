@@ -60,7 +60,8 @@ bool CMemoToolBar::Build(CWnd* parent, int id, const std::vector<Button>& button
     auto* button = new QToolButton(this);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    if (b.image >= 0 && b.image < static_cast<int>(images.size())) button->setIcon(QIcon(images[static_cast<std::size_t>(b.image)]));
+    if (b.image >= 0 && b.image < static_cast<int>(images.size()))
+      button->setIcon(QIcon(images[static_cast<std::size_t>(b.image)]));
     button->setIconSize(QSize(kImageWidth, kImageHeight));
     button->setToolTip(cp932::ToQString(MemoPadTipOf(b.command)));
     const int command = b.command;

@@ -110,8 +110,8 @@ BOOL CSearchDlg::OnInitDialog() {
 
   if (AnimateWnd(this, 2)) update();
 
-  const std::pair<int, UINT> tips[] = {{IDC_OLDEST_FIRST, 5700}, {IDC_LIST, 5701}, {IDC_KEYWORD, 5704},
-                                       {IDC_JUMP, 5702}, {IDC_SEARCH, 5703}};
+  const std::pair<int, UINT> tips[] = {
+      {IDC_OLDEST_FIRST, 5700}, {IDC_LIST, 5701}, {IDC_KEYWORD, 5704}, {IDC_JUMP, 5702}, {IDC_SEARCH, 5703}};
   for (auto [id, text] : tips) {
     if (QWidget* control = GetDlgItem(id)) control->setToolTip(cp932::ToQString(LoadString(text)));
   }
@@ -152,7 +152,8 @@ LRESULT CSearchDlg::OnMemoListReady(WPARAM hits, LPARAM) {
 }
 
 void CSearchDlg::PostJump(int yearMonth) {
-  if (CWnd* owner = GetOwner()) owner->PostMessage(UM_JUMP_TO_MONTH, static_cast<WPARAM>(yearMonth / 100), yearMonth % 100);
+  if (CWnd* owner = GetOwner())
+    owner->PostMessage(UM_JUMP_TO_MONTH, static_cast<WPARAM>(yearMonth / 100), yearMonth % 100);
 }
 
 LRESULT CSearchDlg::OnMemoListJump(WPARAM yearMonth, LPARAM) {

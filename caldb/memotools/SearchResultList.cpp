@@ -42,9 +42,12 @@ int CSearchResultList::Compare(void* record1, void* record2, int column, int fla
   const auto* a = static_cast<const SearchResultItem*>(flag ? record1 : record2);
   const auto* b = static_cast<const SearchResultItem*>(flag ? record2 : record1);
   switch (column) {
-    case 0: return cp932::CompareNoCase(a->dateText, b->dateText);
-    case 1: return cp932::CompareNoCase(a->memoText, b->memoText);
-    default: return 0;
+    case 0:
+      return cp932::CompareNoCase(a->dateText, b->dateText);
+    case 1:
+      return cp932::CompareNoCase(a->memoText, b->memoText);
+    default:
+      return 0;
   }
 }
 

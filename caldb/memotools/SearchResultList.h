@@ -8,10 +8,10 @@
 #include "shared/SortListCtrl.h"
 
 struct SearchResultItem {
-  int year = -1;          // -1 on the no-hit row
+  int year = -1;  // -1 on the no-hit row
   int month = -1;
-  std::string dateText;   // "%04d/%02d/%02d", or "該当なし" on the no-hit row (CP932)
-  std::string memoText;   // the memo in one line, or the no-hit notice (CP932)
+  std::string dateText;  // "%04d/%02d/%02d", or "該当なし" on the no-hit row (CP932)
+  std::string memoText;  // the memo in one line, or the no-hit notice (CP932)
 };
 
 class CSearchResultList : public CSortListCtrl {

@@ -60,8 +60,10 @@ class Cursor {
 int DataBytes(unsigned status) {
   switch (status & 0xF0) {
     case 0xC0:
-    case 0xD0: return 1;
-    default: return 2;
+    case 0xD0:
+      return 1;
+    default:
+      return 2;
   }
 }
 

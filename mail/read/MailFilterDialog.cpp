@@ -47,10 +47,10 @@ void CMailFilterDialog::BuildDialog() {
   SetDialogSize(244, 150);
   auto* group = new QGroupBox(cp932::ToQString(CP932("メールアドレス、ホスト名")), this);
   group->setGeometry(DluRect(7, 7, 230, 117));
-  auto* help = new QLabel(cp932::ToQString(CP932(
-                              "メールアドレスを登録するとそのアドレスからのメールを、ホスト名を登録すると"
-                              "そのホストからのすべてのメールを選び出します。")),
-                          this);
+  auto* help =
+      new QLabel(cp932::ToQString(CP932("メールアドレスを登録するとそのアドレスからのメールを、ホスト名を登録すると"
+                                        "そのホストからのすべてのメールを選び出します。")),
+                 this);
   help->setWordWrap(true);
   help->setGeometry(DluRect(14, 18, 216, 20));
   m_entries = new QListWidget(this);

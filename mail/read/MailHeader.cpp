@@ -96,8 +96,15 @@ struct Zone {
   const char* name;
   int hhmm;
 };
-constexpr std::array<Zone, 10> kZones = {{{"UT", 0}, {"GMT", 0}, {"EST", -500}, {"EDT", -400}, {"CST", -600},
-                                          {"CDT", -500}, {"MST", -700}, {"MDT", -600}, {"PST", -800},
+constexpr std::array<Zone, 10> kZones = {{{"UT", 0},
+                                          {"GMT", 0},
+                                          {"EST", -500},
+                                          {"EDT", -400},
+                                          {"CST", -600},
+                                          {"CDT", -500},
+                                          {"MST", -700},
+                                          {"MDT", -600},
+                                          {"PST", -800},
                                           {"PDT", -700}}};
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -151,7 +158,8 @@ void CMailHeader::ParseLine(std::string_view line) {
     m_base64.Reset();
     // A field that occurs again starts afresh: a character left split by the last
     // occurrence stays incomplete.
-    FieldText* f = p.field == Field::Subject ? &m_subject : p.field == Field::From ? &m_from
+    FieldText* f = p.field == Field::Subject ? &m_subject
+                   : p.field == Field::From  ? &m_from
                    : p.field == Field::To    ? &m_to
                                              : nullptr;
     if (f) f->text += f->utf8.Flush();
@@ -163,13 +171,26 @@ void CMailHeader::ParseLine(std::string_view line) {
 
 void CMailHeader::ContinueField(std::string_view text) {
   switch (m_field) {
-    case Field::Subject: DecodeSubject(text); break;
-    case Field::From: DecodeFrom(text); break;
-    case Field::To: DecodeTo(text); break;
-    case Field::Date: ParseDate(text); break;
-    case Field::Encoding: ParseEncoding(text); break;
-    case Field::ContentType: ParseContentType(text); break;
-    case Field::None: break;
+    case Field::Subject:
+      DecodeSubject(text);
+      break;
+    case Field::From:
+      DecodeFrom(text);
+      break;
+    case Field::To:
+      DecodeTo(text);
+      break;
+    case Field::Date:
+      ParseDate(text);
+      break;
+    case Field::Encoding:
+      ParseEncoding(text);
+      break;
+    case Field::ContentType:
+      ParseContentType(text);
+      break;
+    case Field::None:
+      break;
   }
 }
 
@@ -188,9 +209,7 @@ void CMailHeader::AppendPlain(FieldText* field, std::string_view bytes) {
 void CMailHeader::DecodeField(std::string_view text, FieldText* field) {
   std::size_t i = 0;
   std::size_t plainStart = 0;
-  auto flushPlain = [&](std::size_t end) {
-    AppendPlain(field, text.substr(plainStart, end - plainStart));
-  };
+  auto flushPlain = [&](std::size_t end) { AppendPlain(field, text.substr(plainStart, end - plainStart)); };
   while (i < text.size()) {
     if (text[i] == '\x1B') {
       flushPlain(i);

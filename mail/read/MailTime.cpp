@@ -32,8 +32,8 @@ long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && (
 
 }  // namespace
 
-bool CMailTime::FromJapanFields(long long year, long long month, long long day, long long hour,
-                                long long minute, long long second, CMailTime* out) {
+bool CMailTime::FromJapanFields(long long year, long long month, long long day, long long hour, long long minute,
+                                long long second, CMailTime* out) {
   // Far outside the time type anyway; keeps the arithmetic below from overflowing.
   constexpr long long kLimit = 1000000000LL;
   auto outside = [](long long v) { return v > kLimit || v < -kLimit; };

@@ -17,8 +17,8 @@ class CMailTime {
   // The instant of these Japan-time fields; fields out of range carry into the
   // next ones as a calendar does (hour 30 is 06:00 of the next day, day 0 the last
   // day of the month before). False when the instant does not fit the time type.
-  static bool FromJapanFields(long long year, long long month, long long day, long long hour,
-                              long long minute, long long second, CMailTime* out);
+  static bool FromJapanFields(long long year, long long month, long long day, long long hour, long long minute,
+                              long long second, CMailTime* out);
 
   std::int32_t GetTime() const { return m_seconds; }
   MailDateFields JapanFields() const;

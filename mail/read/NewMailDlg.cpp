@@ -158,8 +158,12 @@ void CNewMailDlg::AddMail(const std::string& path, const std::string& profile) {
     // What could be read of the header is listed.
     in.Abort();
   }
-  const CNewMailRecord record{.path = path, .profile = profile, .from = header.GetFrom(), .to = header.GetTo(),
-                              .subject = header.GetSubject(), .date = header.GetDate()};
+  const CNewMailRecord record{.path = path,
+                              .profile = profile,
+                              .from = header.GetFrom(),
+                              .to = header.GetTo(),
+                              .subject = header.GetSubject(),
+                              .date = header.GetDate()};
   if (!IsListedSender(m_dispMode, *m_filter, header.GetFromAddress())) return;
   if (m_list->AddRecord(&record)) m_someListed = true;
 }

@@ -43,24 +43,36 @@ int CNewMailListCtrl::Compare(void* record1, void* record2, int column, int flag
   const auto* a = static_cast<const CNewMailRecord*>(flag ? record1 : record2);
   const auto* b = static_cast<const CNewMailRecord*>(flag ? record2 : record1);
   switch (column) {
-    case 0: return a->date < b->date ? -1 : (b->date < a->date ? 1 : 0);
-    case 1: return cp932::CompareNoCase(a->from, b->from);
-    case 2: return cp932::CompareNoCase(a->to, b->to);
-    case 3: return cp932::CompareNoCase(a->subject, b->subject);
-    case 4: return cp932::CompareNoCase(a->profile, b->profile);
-    default: return 0;
+    case 0:
+      return a->date < b->date ? -1 : (b->date < a->date ? 1 : 0);
+    case 1:
+      return cp932::CompareNoCase(a->from, b->from);
+    case 2:
+      return cp932::CompareNoCase(a->to, b->to);
+    case 3:
+      return cp932::CompareNoCase(a->subject, b->subject);
+    case 4:
+      return cp932::CompareNoCase(a->profile, b->profile);
+    default:
+      return 0;
   }
 }
 
 std::string CNewMailListCtrl::GetColumnText(void* record, int column) {
   const auto* r = static_cast<const CNewMailRecord*>(record);
   switch (column) {
-    case 0: return FormatMailDate(r->date);
-    case 1: return r->from;
-    case 2: return r->to;
-    case 3: return r->subject;
-    case 4: return r->profile;
-    default: return {};
+    case 0:
+      return FormatMailDate(r->date);
+    case 1:
+      return r->from;
+    case 2:
+      return r->to;
+    case 3:
+      return r->subject;
+    case 4:
+      return r->profile;
+    default:
+      return {};
   }
 }
 

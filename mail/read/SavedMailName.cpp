@@ -48,8 +48,8 @@ std::string SavedMailBaseName(const std::string& subject, std::time_t now) {
   if (name.empty()) {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now));
     char text[40];
-    std::snprintf(text, sizeof text, "Mail%04d%02d%02d_%02d%02d%02d", t.date().year(), t.date().month(),
-                  t.date().day(), t.time().hour(), t.time().minute(), t.time().second());
+    std::snprintf(text, sizeof text, "Mail%04d%02d%02d_%02d%02d%02d", t.date().year(), t.date().month(), t.date().day(),
+                  t.time().hour(), t.time().minute(), t.time().second());
     return text;
   }
   return CutToFit(name);

@@ -58,9 +58,7 @@ int CDaoRecordset::Column(const char* name) const {
                       CDaoException(CDaoException::kItemNotFound).GetErrorMessage() + " (" + name + ")");
 }
 
-long long CDaoRecordset::GetFieldInt64(const char* name) const {
-  return sqlite3_column_int64(m_stmt, Column(name));
-}
+long long CDaoRecordset::GetFieldInt64(const char* name) const { return sqlite3_column_int64(m_stmt, Column(name)); }
 
 std::string CDaoRecordset::GetFieldText(const char* name) const {
   int col = Column(name);

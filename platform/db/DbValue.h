@@ -8,7 +8,7 @@
 
 class DbValue {
  public:
-  DbValue() = default;                                   // NULL
+  DbValue() = default;  // NULL
   DbValue(int v) : m_value(static_cast<std::int64_t>(v)) {}
   DbValue(long v) : m_value(static_cast<std::int64_t>(v)) {}
   DbValue(long long v) : m_value(static_cast<std::int64_t>(v)) {}

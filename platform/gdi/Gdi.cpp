@@ -221,12 +221,23 @@ int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
   const QRegion current = s.clipped ? s.clip : QRegion(m_hDC->bounds);
   const QRegion& r = region->Region();
   switch (mode) {
-    case RGN_AND: s.clip = current & r; break;
-    case RGN_OR: s.clip = current | r; break;
-    case RGN_XOR: s.clip = current ^ r; break;
-    case RGN_DIFF: s.clip = current - r; break;
-    case RGN_COPY: s.clip = r; break;
-    default: return RGN_ERROR;
+    case RGN_AND:
+      s.clip = current & r;
+      break;
+    case RGN_OR:
+      s.clip = current | r;
+      break;
+    case RGN_XOR:
+      s.clip = current ^ r;
+      break;
+    case RGN_DIFF:
+      s.clip = current - r;
+      break;
+    case RGN_COPY:
+      s.clip = r;
+      break;
+    default:
+      return RGN_ERROR;
   }
   s.clip &= QRegion(m_hDC->bounds);
   s.clipped = true;

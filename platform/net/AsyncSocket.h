@@ -44,7 +44,12 @@ BOOL AfxSocketInit();
 class CAsyncSocket {
  public:
   enum : long {
-    FD_READ = 0x01, FD_WRITE = 0x02, FD_OOB = 0x04, FD_ACCEPT = 0x08, FD_CONNECT = 0x10, FD_CLOSE = 0x20,
+    FD_READ = 0x01,
+    FD_WRITE = 0x02,
+    FD_OOB = 0x04,
+    FD_ACCEPT = 0x08,
+    FD_CONNECT = 0x10,
+    FD_CLOSE = 0x20,
     FD_ALL_EVENTS = 0x3F,
   };
 
@@ -86,12 +91,12 @@ class CAsyncSocket {
   int m_fd = -1;
   long m_events = 0;
   Phase m_phase = Phase::kNone;
-  bool m_sendWaiting = false;  // a send would have blocked: OnSend when it can go on
-  bool m_peerGone = false;     // end of stream or reset seen: no more read notices
+  bool m_sendWaiting = false;     // a send would have blocked: OnSend when it can go on
+  bool m_peerGone = false;        // end of stream or reset seen: no more read notices
   bool m_connectSettled = false;  // the attempt ended inside Connect; its notice is queued
   std::unique_ptr<QSocketNotifier> m_readNotifier;
   std::unique_ptr<QSocketNotifier> m_writeNotifier;
-  std::unique_ptr<QObject> m_context;   // deferred notices die with the socket
+  std::unique_ptr<QObject> m_context;  // deferred notices die with the socket
 };
 
 // Maps an errno value to the layer's code.

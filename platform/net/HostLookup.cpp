@@ -41,12 +41,16 @@ int SystemResolve(const std::string& name, std::vector<std::uint32_t>* out) {
   const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &list);
   if (rc != 0) {
     switch (rc) {
-      case EAI_AGAIN: return WSATRY_AGAIN;
-      case EAI_FAIL: return WSANO_RECOVERY;
+      case EAI_AGAIN:
+        return WSATRY_AGAIN;
+      case EAI_FAIL:
+        return WSANO_RECOVERY;
 #ifdef EAI_NODATA
-      case EAI_NODATA: return WSANO_DATA;
+      case EAI_NODATA:
+        return WSANO_DATA;
 #endif
-      default: return WSAHOST_NOT_FOUND;
+      default:
+        return WSAHOST_NOT_FOUND;
     }
   }
   for (addrinfo* a = list; a; a = a->ai_next)

@@ -42,8 +42,8 @@ struct Channel {
 }  // namespace
 
 QImage DecodeBmp(const unsigned char* data, std::size_t size, std::string* error) {
-  std::size_t base = 0;          // where the info header starts
-  std::size_t pixelOffset = 0;   // from the start of the data; 0 = right after the palette
+  std::size_t base = 0;         // where the info header starts
+  std::size_t pixelOffset = 0;  // from the start of the data; 0 = right after the palette
   if (size >= 14 && data[0] == 'B' && data[1] == 'M') {
     pixelOffset = U32(data + 10);
     base = 14;

@@ -60,8 +60,9 @@ bool ChangeTracker::Key::operator==(const Key& o) const {
 }
 
 ChangeTracker::Key ChangeTracker::KeyOf(const GlDrawItem& item) {
-  Key k{item.vertices, item.colors, item.expanded, item.geometry.get(), item.geometryVersion, item.colorVersion,
-        item.color, item.material, {}};
+  Key k{item.vertices,       item.colors,          item.expanded,
+        item.geometry.get(), item.geometryVersion, item.colorVersion,
+        item.color,          item.material,        {}};
   std::memcpy(k.model, item.model, sizeof k.model);
   return k;
 }
@@ -100,8 +101,7 @@ void ChangeTracker::Remember(const GlCommand& clear, const GlCommand& scene) {
   m_valid = true;
 }
 
-RedrawPlan ChangeTracker::Plan(int width, int height, bool depth, const std::vector<GlCommand>& commands,
-                               bool reuse) {
+RedrawPlan ChangeTracker::Plan(int width, int height, bool depth, const std::vector<GlCommand>& commands, bool reuse) {
   RedrawPlan plan;
   const long long all = static_cast<long long>(width) * height;
   plan.pixels = all;

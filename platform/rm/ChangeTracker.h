@@ -54,7 +54,9 @@ class ChangeTracker {
     bool operator==(const Identity&) const = default;
   };
   struct IdentityHash {
-    std::size_t operator()(const Identity& i) const { return std::hash<std::uint64_t>()(i.visual * 1000003u ^ i.frame); }
+    std::size_t operator()(const Identity& i) const {
+      return std::hash<std::uint64_t>()(i.visual * 1000003u ^ i.frame);
+    }
   };
   static bool Eligible(int width, int height, bool depth, const std::vector<GlCommand>& commands);
   bool SameSurroundings(const GlCommand& clear, const GlCommand& scene) const;

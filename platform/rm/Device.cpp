@@ -16,13 +16,14 @@ bool PartialRedrawByDefault() {
 }  // namespace
 
 Device::Device(GlContext* context, std::string name, Ptr<Surface> surface)
-    : m_context(context), m_name(std::move(name)), m_surface(std::move(surface)),
-      m_target(std::make_unique<RenderTarget>()), m_times(std::make_unique<FrameTimes>()),
+    : m_context(context),
+      m_name(std::move(name)),
+      m_surface(std::move(surface)),
+      m_target(std::make_unique<RenderTarget>()),
+      m_times(std::make_unique<FrameTimes>()),
       m_partialRedraw(PartialRedrawByDefault()) {}
 
-Device::~Device() {
-  m_context->DestroyTarget(*m_target);
-}
+Device::~Device() { m_context->DestroyTarget(*m_target); }
 
 int Device::GetWidth() const { return m_target->width; }
 int Device::GetHeight() const { return m_target->height; }

@@ -180,8 +180,7 @@ HRESULT DirectDraw::CreateSurface(const SurfaceDesc* desc, Surface** surface) {
   }
   if (!(desc->flags & kDescWidth) || !(desc->flags & kDescHeight)) return kInvalidParams;
   const int width = static_cast<int>(desc->width), height = static_cast<int>(desc->height);
-  if (desc->width == 0 || desc->height == 0 || desc->width > kMaxSide || desc->height > kMaxSide)
-    return kInvalidParams;
+  if (desc->width == 0 || desc->height == 0 || desc->width > kMaxSide || desc->height > kMaxSide) return kInvalidParams;
   const MemoryKind memory = (caps & kCapsVideoMemory) ? MemoryKind::Video : MemoryKind::System;
   Surface::Kind kind = Surface::Kind::Offscreen;
   int depth = 0;

@@ -71,8 +71,7 @@ HRESULT Engine::CreateViewport(Device* device, Frame* camera, int x, int y, int 
                                Viewport** viewport) {
   if (!viewport) return kInvalidParams;
   if (!device || !camera) return kBadObject;
-  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > device->GetWidth() ||
-      y + height > device->GetHeight())
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > device->GetWidth() || y + height > device->GetHeight())
     return kBadValue;
   return HandOut(Ptr<Viewport>::Adopt(new Viewport(Ptr<Device>(device), Ptr<Frame>(camera), x, y, width, height)),
                  viewport);

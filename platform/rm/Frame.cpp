@@ -136,8 +136,8 @@ HRESULT Frame::LookAt(Frame* target, Frame* reference, Constrain) {
   if (Length(toTarget) == 0) return kOk;  // nowhere to look: keep the orientation
   Vec3 up(0, 1, 0);
   if (Length(Cross(Normalized(toTarget), up)) < 1e-9) up = Vec3(0, 0, 1);
-  return SetOrientation(reference, float(toTarget.x), float(toTarget.y), float(toTarget.z), float(up.x),
-                        float(up.y), float(up.z));
+  return SetOrientation(reference, float(toTarget.x), float(toTarget.y), float(toTarget.z), float(up.x), float(up.y),
+                        float(up.z));
 }
 
 HRESULT Frame::SetRotation(Frame* reference, float x, float y, float z, float theta) {

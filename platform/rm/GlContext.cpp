@@ -60,8 +60,9 @@ GlLights Lights(const std::vector<SceneLight>& lights) {
 
 std::unique_ptr<GlContext> GlContext::Open(EGLDisplay display) {
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) return nullptr;
   std::unique_ptr<GlContext> made(new GlContext(display, context));
@@ -166,8 +167,8 @@ GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int hei
   const QImage& image = texture.Image();
   if (e.texture && e.imageKey == image.cacheKey() && e.width == width && e.height == height) return e.texture;
   if (e.texture) glDeleteTextures(1, &e.texture);
-  const QImage scaled =
-      image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  const QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
   glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);
   glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
@@ -210,8 +211,8 @@ const GlContext::MeshBuffers& GlContext::BuffersFor(std::uint64_t id, const Draw
     b.color = snap.color;
     if (snap.faceColors && snap.faceColors->size() == faces && faces) {
       b.color = (*snap.faceColors)[0];
-      b.uniformColor = std::all_of(snap.faceColors->begin(), snap.faceColors->end(),
-                                   [&](const Color& c) { return c == b.color; });
+      b.uniformColor =
+          std::all_of(snap.faceColors->begin(), snap.faceColors->end(), [&](const Color& c) { return c == b.color; });
     }
   }
   // Vertices are shared between faces unless the faces need their own normals

@@ -66,8 +66,8 @@ class GlContext : public lifetime::Listener {
 
   // Recorded on the rendering thread, drawn by Execute. Viewports are given
   // from the target's top-left corner.
-  void RecordClear(const RenderTarget& target, int x, int y, int width, int height, bool clearTarget,
-                   bool clearDepth, Color background, const Texture* image);
+  void RecordClear(const RenderTarget& target, int x, int y, int width, int height, bool clearTarget, bool clearDepth,
+                   Color background, const Texture* image);
   void RecordScene(const RenderTarget& target, int x, int y, int width, int height,
                    const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
                    const CameraSetup& camera, DWORD quality);

@@ -52,7 +52,8 @@ std::unique_ptr<GlContext> OpenContext(EGLDisplay display) {
   if (!eglInitialize(display, &major, &minor)) return nullptr;
   if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) return nullptr;
   std::unique_ptr<GlContext> context = GlContext::Open(display);
-  if (context && !context->StartWorkers(IsSoftwareRenderer(context->Renderer()) ? SoftwareStripes() : 1)) return nullptr;
+  if (context && !context->StartWorkers(IsSoftwareRenderer(context->Renderer()) ? SoftwareStripes() : 1))
+    return nullptr;
   return context;
 }
 

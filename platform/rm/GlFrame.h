@@ -38,9 +38,9 @@ struct GlDrawItem {
   std::uint64_t visualId = 0;
   std::uint64_t frameId = 0;  // the frame showing the visual
   std::uint64_t geometryVersion = 0, colorVersion = 0;
-  GLuint vertices = 0;  // a buffer of the shared context
-  GLuint colors = 0;    // per-vertex colours, or 0 for `color`
-  bool expanded = false;  // one vertex per face corner (face normals, face colours)
+  GLuint vertices = 0;                           // a buffer of the shared context
+  GLuint colors = 0;                             // per-vertex colours, or 0 for `color`
+  bool expanded = false;                         // one vertex per face corner (face normals, face colours)
   std::shared_ptr<const MeshGeometry> geometry;  // for the culling on the CPU
   Color color;
   MaterialParams material;
@@ -60,14 +60,14 @@ struct GlLights {
 };
 
 struct GlCommand {
-  bool clear = false;  // else a scene
+  bool clear = false;                       // else a scene
   int x = 0, y = 0, width = 0, height = 0;  // the viewport, from the top-left corner
   // A clear.
   bool clearTarget = false, clearDepth = false;
   Color background;
-  GLuint backgroundTexture = 0;  // scaled to the viewport, or 0
-  std::uint64_t backgroundId = 0;      // the texture object drawn, or 0
-  std::int64_t backgroundImage = 0;    // and its picture's key
+  GLuint backgroundTexture = 0;      // scaled to the viewport, or 0
+  std::uint64_t backgroundId = 0;    // the texture object drawn, or 0
+  std::int64_t backgroundImage = 0;  // and its picture's key
   // A scene.
   std::vector<GlDrawItem> items;
   GlLights lights;

@@ -91,8 +91,9 @@ void GlWorker::Loop(EGLDisplay display, EGLContext share) {
   // The API binding belongs to the thread.
   m_display = display;
   if (eglBindAPI(EGL_OPENGL_API)) {
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     m_context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);
     m_ok = m_context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) && Init();
   }
@@ -309,9 +310,15 @@ void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);  // clockwise faces, seen through the turned-over projection
   switch (c.quality & kFillMask) {
-    case kFillWireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    case kFillPoints: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    case kFillWireframe:
+      glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+      break;
+    case kFillPoints:
+      glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+      break;
+    default:
+      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+      break;
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * 4), m_indices.data(), GL_STREAM_DRAW);

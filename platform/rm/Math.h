@@ -19,7 +19,12 @@ struct Vec3 {
   Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
   Vec3 operator-() const { return {-x, -y, -z}; }
   Vec3 operator*(double s) const { return {x * s, y * s, z * s}; }
-  Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator+=(const Vec3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
   double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
 };
 
@@ -53,8 +58,7 @@ struct Mat3 {
   Mat3 operator*(const Mat3& o) const {
     Mat3 r;
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        r(i, j) = (*this)(i, 0) * o(0, j) + (*this)(i, 1) * o(1, j) + (*this)(i, 2) * o(2, j);
+      for (int j = 0; j < 3; ++j) r(i, j) = (*this)(i, 0) * o(0, j) + (*this)(i, 1) * o(1, j) + (*this)(i, 2) * o(2, j);
     return r;
   }
   Mat3 Transposed() const {
@@ -71,9 +75,8 @@ inline Mat3 RotationAbout(const Vec3& unitAxis, double theta) {
   const double c = std::cos(theta), s = std::sin(theta), t = 1 - c;
   const double x = unitAxis.x, y = unitAxis.y, z = unitAxis.z;
   Mat3 r;
-  r.m = {t * x * x + c,     t * x * y - s * z, t * x * z + s * y,
-         t * x * y + s * z, t * y * y + c,     t * y * z - s * x,
-         t * x * z - s * y, t * y * z + s * x, t * z * z + c};
+  r.m = {t * x * x + c,     t * x * y - s * z, t * x * z + s * y, t * x * y + s * z, t * y * y + c,
+         t * y * z - s * x, t * x * z - s * y, t * y * z + s * x, t * z * z + c};
   return r;
 }
 

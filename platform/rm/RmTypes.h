@@ -55,8 +55,7 @@ struct Guid {
   std::uint16_t data2 = 0, data3 = 0;
   std::uint8_t data4[8] = {};
   bool operator==(const Guid& o) const {
-    return data1 == o.data1 && data2 == o.data2 && data3 == o.data3 &&
-           std::memcmp(data4, o.data4, sizeof data4) == 0;
+    return data1 == o.data1 && data2 == o.data2 && data3 == o.data3 && std::memcmp(data4, o.data4, sizeof data4) == 0;
   }
 };
 

@@ -8,7 +8,8 @@ void Walk(const Frame* frame, const Affine& world, std::vector<SceneVisual>* vis
     for (const Ptr<Visual>& v : frame->GetVisuals()) visuals->push_back({v.Get(), frame, world});
   if (lights)
     for (const Ptr<Light>& l : frame->GetLights()) lights->push_back({l.Get(), world});
-  for (const Ptr<Frame>& child : frame->GetChildren()) Walk(child.Get(), world * child->LocalTransform(), visuals, lights);
+  for (const Ptr<Frame>& child : frame->GetChildren())
+    Walk(child.Get(), world * child->LocalTransform(), visuals, lights);
 }
 
 }  // namespace

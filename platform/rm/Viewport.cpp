@@ -155,7 +155,8 @@ HRESULT Viewport::Pick(int x, int y, PickedArray** picked) {
     // At the same depth the visual drawn later is the one shown (the depth
     // test lets equal depths through), so it comes first.
     std::reverse(hits.begin(), hits.end());
-    std::stable_sort(hits.begin(), hits.end(), [](const PickRecord& a, const PickRecord& b) { return a.depth < b.depth; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PickRecord& a, const PickRecord& b) { return a.depth < b.depth; });
   }
   return HandOut(MakeObject<PickedArray>(std::move(hits)), picked);
 }

@@ -12,8 +12,8 @@ namespace rm {
 // Triangles with a normal per vertex. Front faces wind clockwise as seen from
 // outside: (v1 - v0) x (v2 - v0) points outwards.
 struct MeshGeometry {
-  std::vector<float> positions;  // x, y, z per vertex
-  std::vector<float> normals;    // x, y, z per vertex
+  std::vector<float> positions;        // x, y, z per vertex
+  std::vector<float> normals;          // x, y, z per vertex
   std::vector<std::uint32_t> indices;  // three per face
 
   std::size_t VertexCount() const { return positions.size() / 3; }

@@ -150,8 +150,8 @@ std::optional<std::string> Protect(std::string_view plain) {
   if (!LoadKey(key)) return std::nullopt;
   std::vector<unsigned char> bin(kNonceBytes + kMacBytes + plain.size());
   randombytes_buf(bin.data(), kNonceBytes);
-  crypto_secretbox_easy(bin.data() + kNonceBytes, reinterpret_cast<const unsigned char*>(plain.data()),
-                        plain.size(), bin.data(), key.bytes.data());
+  crypto_secretbox_easy(bin.data() + kNonceBytes, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                        bin.data(), key.bytes.data());
   std::string out(kMark);
   std::string b64(sodium_base64_ENCODED_LEN(bin.size(), kBase64), '\0');
   sodium_bin2base64(b64.data(), b64.size(), bin.data(), bin.size(), kBase64);

@@ -39,7 +39,8 @@ bool NextField(std::string_view data, std::size_t& pos, std::string* field) {
 }
 
 bool Storable(const std::string& text) {
-  return text.size() <= CAccountList::kMaxFieldLength && text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+  return text.size() <= CAccountList::kMaxFieldLength &&
+         text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
 // The password as held in memory: a protected value opens to the password; one
@@ -180,8 +181,8 @@ int CAccountList::Update(const std::string& oldName, const MailProfile& profile)
   auto it = FindByName(oldName);
   if (it == m_profiles.end()) return 0;
   auto record = std::make_unique<MailProfile>(**it);
-  for (int f : {MailProfile::kName, MailProfile::kUser, MailProfile::kPassword, MailProfile::kServer,
-                MailProfile::kApop}) {
+  for (int f :
+       {MailProfile::kName, MailProfile::kUser, MailProfile::kPassword, MailProfile::kServer, MailProfile::kApop}) {
     record->field[f] = profile.field[f];
   }
   // An edit the store cannot hold is refused, so the other profiles stay saveable.

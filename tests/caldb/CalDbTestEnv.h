@@ -92,8 +92,8 @@ inline std::unique_ptr<CalRule> FixedRule(const std::string& name, int from, int
   return r;
 }
 
-inline std::unique_ptr<CalRule> WeekdayRule(const std::string& name, int from, int to, int month, int week,
-                                            int weekday, BOOL national = FALSE, BOOL mine = FALSE) {
+inline std::unique_ptr<CalRule> WeekdayRule(const std::string& name, int from, int to, int month, int week, int weekday,
+                                            BOOL national = FALSE, BOOL mine = FALSE) {
   auto r = Rule(name, from, to, FALSE, national, mine);
   r->weekMonth = month;
   r->week = week;

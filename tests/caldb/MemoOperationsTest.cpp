@@ -57,11 +57,11 @@ class MemoOpsTest : public CalDbTest {
 
 TEST_F(MemoOpsTest, AMemoIsStoredAsUtf8WithItsLineBreaksAndReadBackExactly) {
   struct {
-    std::string typed;     // CP932, as the editor gives it
-    std::string rawUtf8;   // what tblMemo holds
+    std::string typed;    // CP932, as the editor gives it
+    std::string rawUtf8;  // what tblMemo holds
   } const cases[] = {
       {"a\r\nb", "a\\nb"},
-      {kSo + "n", "\xE3\x82\xBDn"},                       // ソ then n: no line break
+      {kSo + "n", "\xE3\x82\xBDn"},  // ソ then n: no line break
       {CP932("今日は\r\n晴れ"), "今日は\\n晴れ"},
       {std::string(128, 'x'), std::string(128, 'x')},
   };

@@ -36,7 +36,9 @@ class PadWindow : public CWnd {
     });
   }
   // Waits until the lamp is off (every outstanding request answered).
-  bool Settle() { return PumpUntil([this] { return !logic.IsBusy(); }); }
+  bool Settle() {
+    return PumpUntil([this] { return !logic.IsBusy(); });
+  }
   CMemoPadLogic logic;
   int replies = 0;
 };
@@ -201,8 +203,9 @@ TEST_F(MemoPadLogicTest, AChangeWritesTheLoadedMemoEvenAfterTheDateMoved) {
   EXPECT_EQ(L().CaptionText(), CP932("2001年 02月 09日"));
   ASSERT_NE(L().Save("new text"), 0u);
   ASSERT_TRUE(pad->Settle());
-  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT fMemo || '@' || fDay FROM tblMemo WHERE fMemoId = " + std::to_string(id)),
-            "new text@3");
+  EXPECT_EQ(
+      lumitest::RawQuery(dbPath, "SELECT fMemo || '@' || fDay FROM tblMemo WHERE fMemoId = " + std::to_string(id)),
+      "new text@3");
   EXPECT_EQ(Count(), "1");
   EXPECT_EQ(L().PageText(), "No memo ") << "the new date's page is untouched";
   EXPECT_EQ(L().MemoText(), "");

@@ -61,31 +61,39 @@ class MemoQueryTest : public CalDbTest {
 };
 
 TEST_F(MemoQueryTest, AMonthListsItsLatestDayFirstAndTheLatestMemoOfADayFirst) {
-  Insert({{2000, 3, 3, "third"}, {2000, 3, 20, "twentieth a"}, {2000, 4, 1, "april"},
-          {2000, 3, 20, "twentieth b"}, {1999, 3, 25, "last year"}, {2000, 3, 3, "ab\r\ncd"}});
-  EXPECT_EQ(Month(2000, 3), (std::vector<Row>{{2000, 3, 20, "twentieth b"},
-                                              {2000, 3, 20, "twentieth a"},
-                                              {2000, 3, 3, "abcd"},
-                                              {2000, 3, 3, "third"}}));
-  EXPECT_EQ(Month(2000, 3, "twentieth"), (std::vector<Row>{{2000, 3, 20, "twentieth b"},
-                                                           {2000, 3, 20, "twentieth a"}}));
+  Insert({{2000, 3, 3, "third"},
+          {2000, 3, 20, "twentieth a"},
+          {2000, 4, 1, "april"},
+          {2000, 3, 20, "twentieth b"},
+          {1999, 3, 25, "last year"},
+          {2000, 3, 3, "ab\r\ncd"}});
+  EXPECT_EQ(
+      Month(2000, 3),
+      (std::vector<Row>{
+          {2000, 3, 20, "twentieth b"}, {2000, 3, 20, "twentieth a"}, {2000, 3, 3, "abcd"}, {2000, 3, 3, "third"}}));
+  EXPECT_EQ(Month(2000, 3, "twentieth"),
+            (std::vector<Row>{{2000, 3, 20, "twentieth b"}, {2000, 3, 20, "twentieth a"}}));
   EXPECT_EQ(Month(2000, 3, "bc"), (std::vector<Row>{{2000, 3, 3, "abcd"}}));
   EXPECT_TRUE(Month(2000, 5).empty()) << "an empty month is a success";
 }
 
 TEST_F(MemoQueryTest, ASearchFiltersTheYearsByTheKeywordInEitherOrder) {
   const std::string kA = "\x83\x41";  // ア
-  Insert({{1999, 12, 31, "Memo one"}, {2000, 1, 1, "memo two"}, {2000, 1, 1, "Memo three"},
-          {2001, 6, 1, "a*b"}, {2002, 1, 1, "Memo out of range"}, {2000, 2, 2, kA + "x"},
+  Insert({{1999, 12, 31, "Memo one"},
+          {2000, 1, 1, "memo two"},
+          {2000, 1, 1, "Memo three"},
+          {2001, 6, 1, "a*b"},
+          {2002, 1, 1, "Memo out of range"},
+          {2000, 2, 2, kA + "x"},
           {2000, 2, 3, "line\r\nbreak"}});
-  EXPECT_EQ(Search(1999, 2001, "Memo", TRUE), (std::vector<Row>{{1999, 12, 31, "Memo one"},
-                                                                {2000, 1, 1, "Memo three"}}));
-  EXPECT_EQ(Search(1999, 2001, "Memo", FALSE), (std::vector<Row>{{2000, 1, 1, "Memo three"},
-                                                                 {1999, 12, 31, "Memo one"}}));
-  EXPECT_EQ(Search(2000, 2000, "*", TRUE), (std::vector<Row>{{2000, 1, 1, "memo two"},
-                                                             {2000, 1, 1, "Memo three"},
-                                                             {2000, 2, 2, kA + "x"},
-                                                             {2000, 2, 3, "linebreak"}}));
+  EXPECT_EQ(Search(1999, 2001, "Memo", TRUE),
+            (std::vector<Row>{{1999, 12, 31, "Memo one"}, {2000, 1, 1, "Memo three"}}));
+  EXPECT_EQ(Search(1999, 2001, "Memo", FALSE),
+            (std::vector<Row>{{2000, 1, 1, "Memo three"}, {1999, 12, 31, "Memo one"}}));
+  EXPECT_EQ(
+      Search(2000, 2000, "*", TRUE),
+      (std::vector<Row>{
+          {2000, 1, 1, "memo two"}, {2000, 1, 1, "Memo three"}, {2000, 2, 2, kA + "x"}, {2000, 2, 3, "linebreak"}}));
   EXPECT_EQ(Search(2000, 2001, "a*", TRUE), (std::vector<Row>{{2001, 6, 1, "a*b"}}));
   EXPECT_TRUE(Search(2000, 2000, "A", TRUE).empty()) << "the trail byte of ア is no A";
   EXPECT_EQ(Search(2000, 2000, "eb", TRUE), (std::vector<Row>{{2000, 2, 3, "linebreak"}}));
@@ -114,8 +122,8 @@ TEST_F(MemoQueryTest, AListWaitsForTheDatabaseAndAMissingFileAnswersZero) {
 TEST_F(MemoQueryTest, AFewThousandMemosAreListedAndFoundAsExpected) {
   // Memos over twenty years with words from a small vocabulary, some of them over
   // two lines, some with katakana whose second bytes are "A" or a backslash.
-  const std::vector<std::string> words = {"dentist", "Dentist", "party", "\x83\x41", "\x83\x5Cn", "tax",
-                                          "A", "trip\r\nhome"};
+  const std::vector<std::string> words = {"dentist",   "Dentist", "party", "\x83\x41",
+                                          "\x83\x5Cn", "tax",     "A",     "trip\r\nhome"};
   std::mt19937 rng(12);
   struct Memo {
     int id, y, m, d;
@@ -143,12 +151,14 @@ TEST_F(MemoQueryTest, AFewThousandMemosAreListedAndFoundAsExpected) {
   auto older = [&](const Memo& a, const Memo& b) { return key(a) < key(b); };
   auto newer = [&](const Memo& a, const Memo& b) { return key(b) < key(a); };
   auto has = [](const Memo& h, const std::string& k) {
-    for (std::size_t i = 0; i + k.size() <= h.oneLine.size(); i += (static_cast<unsigned char>(h.oneLine[i]) == 0x83 ? 2 : 1))
+    for (std::size_t i = 0; i + k.size() <= h.oneLine.size();
+         i += (static_cast<unsigned char>(h.oneLine[i]) == 0x83 ? 2 : 1))
       if (h.oneLine.compare(i, k.size(), k) == 0) return true;
     return false;
   };
 
-  std::vector<Row> dentist = expect([&](const Memo& h) { return h.y >= 1995 && h.y <= 2004 && has(h, "Dentist"); }, older);
+  std::vector<Row> dentist =
+      expect([&](const Memo& h) { return h.y >= 1995 && h.y <= 2004 && has(h, "Dentist"); }, older);
   ASSERT_FALSE(dentist.empty());
   EXPECT_EQ(Search(1995, 2004, "Dentist", TRUE), dentist);
   EXPECT_EQ(Search(100, 9999, "A", FALSE), expect([&](const Memo& h) { return has(h, "A"); }, newer));

@@ -10,9 +10,9 @@
 
 namespace {
 
-const std::string kSo = "\x83\x5C";     // ソ: its second byte is a backslash
-const std::string kHyo = "\x95\x5C";    // 表
-const std::string kA = "\x83\x41";      // ア: its second byte is "A"
+const std::string kSo = "\x83\x5C";   // ソ: its second byte is a backslash
+const std::string kHyo = "\x95\x5C";  // 表
+const std::string kA = "\x83\x41";    // ア: its second byte is "A"
 
 TEST(MemoTextTest, LineBreaksAreStoredAsBackslashNAndComeBack) {
   struct {
@@ -20,12 +20,12 @@ TEST(MemoTextTest, LineBreaksAreStoredAsBackslashNAndComeBack) {
   } const cases[] = {
       {"a\r\nb", "a\\nb", "a\r\nb"},
       {"\r\n\r\n", "\\n\\n", "\r\n\r\n"},
-      {"a\rb\nc\n\r", "a\rb\nc\n\r", "a\rb\nc\n\r"},       // lone CR and LF stay as they are
-      {kSo + "n", kSo + "n", kSo + "n"},                   // a trail byte 0x5C never starts a pair
+      {"a\rb\nc\n\r", "a\rb\nc\n\r", "a\rb\nc\n\r"},  // lone CR and LF stay as they are
+      {kSo + "n", kSo + "n", kSo + "n"},              // a trail byte 0x5C never starts a pair
       {kHyo + "n\r\n" + kSo, kHyo + "n\\n" + kSo, kHyo + "n\r\n" + kSo},
-      {"C:\\new", "C:\\new", "C:\r\new"},                  // a typed backslash-n becomes a line break
+      {"C:\\new", "C:\\new", "C:\r\new"},  // a typed backslash-n becomes a line break
       {"", "", ""},
-      {"\x83", "\x83", "\x83"},                            // a lead byte at the very end
+      {"\x83", "\x83", "\x83"},  // a lead byte at the very end
   };
   for (const auto& c : cases) {
     EXPECT_EQ(memotext::Encode(c.typed), c.stored) << c.typed;
@@ -64,7 +64,7 @@ TEST(MemoTextTest, TheKeywordMatchesWholeCharactersCaseSensitively) {
       {"a*b", "*", true},
       {"anything", "*", true},
       {"", "*", true},
-      {"a*b", "a*", true},    // a keyword merely containing "*" is literal
+      {"a*b", "a*", true},  // a keyword merely containing "*" is literal
       {"abc", "a*", false},
       {"**", "**", true},
       {"abc", "**", false},
@@ -72,7 +72,8 @@ TEST(MemoTextTest, TheKeywordMatchesWholeCharactersCaseSensitively) {
       {CP932("メ"), memo, false},
       {"ab", "abc", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(memokeyword::Matches(c.text, c.keyword), c.listed) << c.text << " / " << c.keyword;
+  for (const auto& c : cases)
+    EXPECT_EQ(memokeyword::Matches(c.text, c.keyword), c.listed) << c.text << " / " << c.keyword;
 }
 
 }  // namespace

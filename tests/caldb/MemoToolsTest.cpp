@@ -71,7 +71,8 @@ class MemoToolsTest : public CalDbTest {
     CDaoDatabase raw;
     raw.Open(dbPath);
     for (const auto& [y, m, d, text] : memos)
-      raw.Execute("INSERT INTO tblMemo (fYear, fMonth, fDay, fMemo) VALUES (?, ?, ?, ?)", {y, m, d, memotext::Encode(text)});
+      raw.Execute("INSERT INTO tblMemo (fYear, fMonth, fDay, fMemo) VALUES (?, ?, ?, ?)",
+                  {y, m, d, memotext::Encode(text)});
   }
   static std::vector<std::string> Rows(CSearchResultList& list) {
     std::vector<std::string> rows;
@@ -162,7 +163,9 @@ TEST_F(MemoToolsTest, TheSearchChecksItsInputAndListsInEitherOrder) {
   struct {
     const char *keyword, *from, *to;
     UINT message;
-  } const refused[] = {{"", "2001", "2001", 5500}, {"Memo", "99", "2001", 5501}, {"Memo", "2001", "2000", 5501},
+  } const refused[] = {{"", "2001", "2001", 5500},
+                       {"Memo", "99", "2001", 5501},
+                       {"Memo", "2001", "2000", 5501},
                        {"Memo", "", "2001", 5501}};
   for (const auto& r : refused) {
     shown.clear();
@@ -258,7 +261,7 @@ TEST_F(MemoPadTest, AMemoTypedAndSavedIsStoredAndShownAsTheLastPage) {
   EXPECT_EQ(pad.GetToolBar()->ButtonOf(1003), nullptr) << "the edit bar";
   EXPECT_TRUE(pad.GetEditor()->hasFocus() || !pad.isActiveWindow());
   QTest::keyClicks(pad.GetEditor(), "first");
-  QTest::keyClick(pad.GetEditor(), Qt::Key_Return);  // a line break, not the pad's Enter
+  QTest::keyClick(pad.GetEditor(), Qt::Key_Return);               // a line break, not the pad's Enter
   pad.GetEditor()->insertPlainText(QString::fromUtf8("二行目"));  // typed through an input method
   EXPECT_TRUE(pad.IsAlive());
   Click(pad, CMemoPadDlg::ID_SAVE);
@@ -281,7 +284,8 @@ TEST_F(MemoPadTest, TheEditorTakesAtMost128Characters) {
 }
 
 TEST_F(MemoPadTest, ALongMemoGetsTheScrollBarAndTheOutlineGrowsWithIt) {
-  Insert({{2001, 2, 3, std::string(40, 'x') + "\r\n" + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk"}, {2001, 2, 3, "short"}});
+  Insert({{2001, 2, 3, std::string(40, 'x') + "\r\n" + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk"},
+          {2001, 2, 3, "short"}});
   CMemoPadDlg pad;
   Open(pad, 2001, 2, 3);
   ASSERT_TRUE(pad.GetVScroll()->isVisibleTo(&pad));

@@ -8,8 +8,8 @@ namespace {
 
 using caldbtest::CalDbTest;
 using caldbtest::FixedRule;
-using caldbtest::ReplyWindow;
 using caldbtest::LockHolder;
+using caldbtest::ReplyWindow;
 using caldbtest::WeekdayRule;
 
 constexpr int Mon = 2, Fri = 6, Sat = 7;
@@ -47,17 +47,17 @@ TEST_F(CalDbTest, RulesNameTheirDaysWithinTheirYearsInRuleIdOrder) {
   } const cases[] = {
       {2000, 3, {{21, "equinox", 1, 0}, {31, "5th Friday", 0, 1}}},
       {1990, 3, {{21, "equinox", 1, 0}, {30, "5th Friday", 0, 1}}},  // first year of the range
-      {2010, 3, {{21, "equinox", 1, 0}}},  // last year of the range
+      {2010, 3, {{21, "equinox", 1, 0}}},                            // last year of the range
       {1989, 3, {{31, "5th Friday", 0, 1}}},
-      {2011, 3, {}},  // neither: the range ended and March 2011 has four Fridays
+      {2011, 3, {}},                       // neither: the range ended and March 2011 has four Fridays
       {2003, 3, {{21, "equinox", 1, 0}}},  // March 2003 has four Fridays
       {2000, 4, {}},
       {2000, 1, {{10, "2nd Monday", 1, 0}}},  // 2000-01-01 is a Saturday: no week-0 Saturday
       {2006, 1, {{9, "2nd Monday", 1, 0}, {1, "week 0 Saturday", 0, 0}}},
       {2000, 5, {}},  // 2000-05-01 is a Monday: no day for week 0; weekday 9 never counts
       {2001, 5, {{1, "week 0 Monday", 0, 0}}},
-      {2000, 2, {{30, "Feb 30", 0, 0}}},     // the day as stored
-      {2000, 6, {}},                          // last year 0 never applies
+      {2000, 2, {{30, "Feb 30", 0, 0}}},  // the day as stored
+      {2000, 6, {}},                      // last year 0 never applies
       {2000, 7, {{20, "late", 0, 1}, {5, "early", 0, 0}, {5, "same day", 1, 0}}},
       {100, 12, {{31, "first year", 0, 0}}},
       {9999, 12, {{31, "last year", 0, 0}}},

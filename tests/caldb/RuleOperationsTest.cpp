@@ -90,15 +90,17 @@ TEST_F(CalDbTest, WritingARuleLeavesTheOtherFormsColumnsAlone) {
 
   // Weekday form to fixed-day form: month and day written, week and weekday kept.
   ASSERT_TRUE(db->UpdateRule(FixedRule("f", 2001, 2011, 5, 3, TRUE), 1));
-  EXPECT_EQ(Raw(dbPath, "SELECT fRuleName || ' ' || fYearFrom || '-' || fYearTo || ' ' || fMonth || '/' || "
-                        "fDay || ' ' || fWeek || ' ' || fWeekOfDay || ' ' || fIsFixedDay || fIsNationalHoliday "
-                        "FROM tblRule WHERE fRuleId = 1"),
+  EXPECT_EQ(Raw(dbPath,
+                "SELECT fRuleName || ' ' || fYearFrom || '-' || fYearTo || ' ' || fMonth || '/' || "
+                "fDay || ' ' || fWeek || ' ' || fWeekOfDay || ' ' || fIsFixedDay || fIsNationalHoliday "
+                "FROM tblRule WHERE fRuleId = 1"),
             "f 2001-2011 5/3 2 2 11");
 
   // And back: the day stays as it was.
   ASSERT_TRUE(db->UpdateRule(WeekdayRule("w2", 2002, 2012, 9, 3, 2), 1));
-  EXPECT_EQ(Raw(dbPath, "SELECT fMonth || '/' || fDay || ' ' || fWeek || ' ' || fWeekOfDay || ' ' || fIsFixedDay "
-                        "FROM tblRule WHERE fRuleId = 1"),
+  EXPECT_EQ(Raw(dbPath,
+                "SELECT fMonth || '/' || fDay || ' ' || fWeek || ' ' || fWeekOfDay || ' ' || fIsFixedDay "
+                "FROM tblRule WHERE fRuleId = 1"),
             "9/3 3 2 0");
   EXPECT_TRUE(boxes.empty());
 }

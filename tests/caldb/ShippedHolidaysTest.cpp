@@ -88,10 +88,8 @@ TEST_F(ShippedHolidays, EveryMonthFrom1955To2026NamesExactlyTheOfficialHolidays)
     for (int month = 1; month <= 12; ++month) {
       std::map<int, std::string> ours = Month(wnd, year, month);
       std::map<int, std::string> theirs;
-      for (auto it = official.lower_bound({year, month, 0}); it != official.end() &&
-                                                             std::get<0>(it->first) == year &&
-                                                             std::get<1>(it->first) == month;
-           ++it)
+      for (auto it = official.lower_bound({year, month, 0});
+           it != official.end() && std::get<0>(it->first) == year && std::get<1>(it->first) == month; ++it)
         theirs[std::get<2>(it->first)] = it->second;
       for (const auto& [day, name] : theirs) {
         auto found = ours.find(day);
@@ -118,8 +116,8 @@ TEST_F(ShippedHolidays, TheLawsFirstYearAndTheLastWrittenYear) {
     auto days = Month(wnd, 1948, month);
     if (!days.empty()) year1948[month] = days;
   }
-  EXPECT_EQ(year1948, (std::map<int, std::map<int, std::string>>{
-                          {9, {{23, "秋分の日"}}}, {11, {{3, "文化の日"}, {23, "勤労感謝の日"}}}}));
+  EXPECT_EQ(year1948, (std::map<int, std::map<int, std::string>>{{9, {{23, "秋分の日"}}},
+                                                                 {11, {{3, "文化の日"}, {23, "勤労感謝の日"}}}}));
   EXPECT_EQ(Month(wnd, 1949, 1), (std::map<int, std::string>{{1, "元日"}, {15, "成人の日"}}));
   // 2099: a citizens' holiday between Respect for the Aged Day and the equinox.
   EXPECT_EQ(Month(wnd, 2099, 9), (std::map<int, std::string>{{21, "敬老の日"}, {22, "国民の休日"}, {23, "秋分の日"}}));

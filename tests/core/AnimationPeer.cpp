@@ -16,7 +16,9 @@ constexpr UINT UM_PROBE = WM_USER + 7;
 
 class Probe : public CDialog {
  public:
-  Probe() : CDialog(0) { OnMessage(UM_PROBE, [this](WPARAM, LPARAM) { return ++handled, LRESULT(0); }); }
+  Probe() : CDialog(0) {
+    OnMessage(UM_PROBE, [this](WPARAM, LPARAM) { return ++handled, LRESULT(0); });
+  }
   int handled = 0;
 };
 
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer t;
     t.start();
-    while ((d.handled == 0 || !ticked) && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while ((d.handled == 0 || !ticked) && t.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (d.handled != 1 || !ticked) {
       std::printf("kind %d: not handled after the animation\n", kind);
       ++failures;

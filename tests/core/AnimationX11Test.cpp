@@ -13,9 +13,8 @@ TEST(AnimateWndOnX11, NothingIsHandledDuringAnAnimation) {
   if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
   // A display of its own: -displayfd picks a free number and writes it to stdout.
   QProcess server;
-  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   ASSERT_TRUE(server.waitForStarted(10000));
   QByteArray display;
   while (!display.contains('\n') && server.waitForReadyRead(10000)) display += server.readAllStandardOutput();

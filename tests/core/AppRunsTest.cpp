@@ -198,16 +198,15 @@ TEST_F(ProgramFolder, RefusedRuntimeFolderIsReportedByEveryRun) {
     for (const char* run : {"", "/c", "/mail", "/mail_auto", "/newmail"}) {
       SCOPED_TRACE(run);
       ::unlink(boxLog.c_str());
-      QProcess* p = Start(*run ? QStringList{run} : QStringList{},
-                          {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime)}});
+      QProcess* p =
+          Start(*run ? QStringList{run} : QStringList{}, {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime)}});
       ASSERT_TRUE(p->waitForFinished(15000));
       EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
       EXPECT_EQ(p->exitCode(), 1);
       const std::string err = p->readAllStandardError().toStdString();
       const std::string box = ReadFile(boxLog);
       for (const std::string& shown : {err, box}) {
-        EXPECT_NE(shown.find("実行時フォルダー「" + runtime + "/lumivera2001」を使えない"), std::string::npos)
-            << shown;
+        EXPECT_NE(shown.find("実行時フォルダー「" + runtime + "/lumivera2001」を使えない"), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
       }
       EXPECT_EQ(err.find("another instance"), std::string::npos) << err;

@@ -18,7 +18,10 @@ using lumitest::ReadFile;
 using lumitest::WriteFile;
 
 TEST(RunMode, TheWholeCommandLineDecides) {
-  struct Case { std::vector<std::string> args; RunMode mode; };
+  struct Case {
+    std::vector<std::string> args;
+    RunMode mode;
+  };
   const Case cases[] = {
       {{}, RunMode::Calendar},
       {{"/c"}, RunMode::SettingsOnly},
@@ -90,9 +93,12 @@ TEST_F(AppFolder, ShippedDatabaseMovesOnceAndNeverReplacesTheWorkingOne) {
 }
 
 TEST_F(AppFolder, ExecutableNameMustEndInTheProgramsName) {
-  struct Case { std::string name; bool ok; };
-  const Case cases[] = {{"Lumivera2001", true}, {"lumivera2001", true}, {"MyLumivera2001", true},
-                        {"Lumivera2001.bak", false}, {"Lumivera", false}, {"calendar", false}};
+  struct Case {
+    std::string name;
+    bool ok;
+  };
+  const Case cases[] = {{"Lumivera2001", true},      {"lumivera2001", true}, {"MyLumivera2001", true},
+                        {"Lumivera2001.bak", false}, {"Lumivera", false},    {"calendar", false}};
   for (const Case& c : cases) {
     CModulePath::OverrideForTesting(dir, c.name);
     EXPECT_EQ(app.CheckExecutableName(), c.ok ? TRUE : FALSE) << c.name;

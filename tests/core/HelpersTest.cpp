@@ -78,7 +78,8 @@ TEST(LinkStatic, TurnsPurpleOnlyWhenTheOpenerSucceeds) {
     while (lumitest::ReadFile(bin + "/asked").find(address) == std::string::npos && t.elapsed() < 10000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const bool wanted = std::string(address).find("fails") == std::string::npos;
-    while (link.IsVisited() != wanted && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (link.IsVisited() != wanted && t.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(link.IsVisited(), wanted);
     EXPECT_EQ(link.TextColor(), wanted ? 0x800080u : 0xFF0000u);

@@ -116,9 +116,7 @@ class MainCommands : public ::testing::Test {
     CModulePath::OverrideForTesting("");
   }
   std::string Shown() { return FormatYearMonth({w.GetView().ShownYear(), w.GetView().ShownMonth()}); }
-  std::string Static() {
-    return w.GetDlgItemAs<QLabel>(CLumivera2001Dlg::IDC_YEARMONTH_TEXT)->text().toStdString();
-  }
+  std::string Static() { return w.GetDlgItemAs<QLabel>(CLumivera2001Dlg::IDC_YEARMONTH_TEXT)->text().toStdString(); }
 
   SilentMusic music;
   Calendar w;

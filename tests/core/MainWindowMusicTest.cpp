@@ -51,11 +51,11 @@ TEST_F(MainWindowMusic, StartupMusicSoundsAndTheWindowClosesAfterTheEndingPiece)
   EXPECT_GT(offline.Render(2.0).peak, 0.01f) << "the start-up music plays";
   EXPECT_FALSE(offline.player->IsFinished());
 
-  TheProfileNames().SetScrollMode(1);    // no text: the roll is over at its first frame
+  TheProfileNames().SetScrollMode(1);  // no text: the roll is over at its first frame
   w.SendMessage(WM_CLOSE, 0, 0);
-  w.SendMessage(WM_KICKIDLE, 0, 0);       // the first idle pass only takes the time
+  w.SendMessage(WM_KICKIDLE, 0, 0);  // the first idle pass only takes the time
   w.SendMessage(WM_KICKIDLE, 0, 0);
-  now += 5001;                            // the pause after the roll
+  now += 5001;  // the pause after the roll
   w.SendMessage(WM_KICKIDLE, 0, 0);
   w.SendMessage(WM_KICKIDLE, 0, 0);
   QCoreApplication::sendPostedEvents();  // the roll is over

@@ -124,8 +124,8 @@ struct FrameCase {
   const char* name;
   int realtime;
   int renderSpeed;
-  std::vector<DWORD> ticks;       // GetTickCount at each idle pass
-  std::vector<DWORD> frames;      // the milliseconds each frame is advanced by
+  std::vector<DWORD> ticks;   // GetTickCount at each idle pass
+  std::vector<DWORD> frames;  // the milliseconds each frame is advanced by
 };
 
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
@@ -150,13 +150,12 @@ TEST_P(FrameTiming, OneFramePerIdlePassAfterTheFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameTiming,
-    ::testing::Values(
-        FrameCase{"RealTime", 1, 7, {1000, 1016, 1049, 1049}, {16, 33, 0}},
-        FrameCase{"AcrossTheCounterWrap", 1, 7, {0xFFFFFFF0u, 0x10u, 0x20u}, {0x20u, 0x10u}},
-        FrameCase{"FixedStepHoweverLongAFrameTook", 0, 7, {100, 5000, 5001, 90000}, {7, 7, 7}},
-        FrameCase{"FixedStepOfZeroCountsAsOne", 0, 0, {100, 200, 300}, {1, 1}},
-        FrameCase{"NegativeFixedStepCountsAsOne", 0, -5, {100, 200}, {1}},
-        FrameCase{"FirstPassAtTickZero", 1, 7, {0, 40}, {40}}),
+    ::testing::Values(FrameCase{"RealTime", 1, 7, {1000, 1016, 1049, 1049}, {16, 33, 0}},
+                      FrameCase{"AcrossTheCounterWrap", 1, 7, {0xFFFFFFF0u, 0x10u, 0x20u}, {0x20u, 0x10u}},
+                      FrameCase{"FixedStepHoweverLongAFrameTook", 0, 7, {100, 5000, 5001, 90000}, {7, 7, 7}},
+                      FrameCase{"FixedStepOfZeroCountsAsOne", 0, 0, {100, 200, 300}, {1, 1}},
+                      FrameCase{"NegativeFixedStepCountsAsOne", 0, -5, {100, 200}, {1}},
+                      FrameCase{"FirstPassAtTickZero", 1, 7, {0, 40}, {40}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindow, FixedStepIsReadOnceAndAgainAfterTheSettingsAskForARebuild) {
@@ -254,7 +253,7 @@ TEST_F(MainWindow, FrameRateTextOfEachSecond) {
     const char* text;
   };
   const Row rows[] = {
-      {45, 1000, "45.0 fps"}, {0, 1000, "0.0 fps"}, {61, 1016, "60.0 fps"},
+      {45, 1000, "45.0 fps"}, {0, 1000, "0.0 fps"},       {61, 1016, "60.0 fps"},
       {5, 2000, "2.5 fps"},   {1200, 1000, "1200.0 fps"},
   };
   for (const Row& r : rows) {
@@ -356,12 +355,12 @@ TEST_P(ExitMusic, CloseWaitsForTheEndingMusicThatWasStarted) {
   EXPECT_FALSE(w.IsAlive());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitMusic,
-    ::testing::Values(ExitCase{"NoEndingMusic", 0, true, {}, false},
-                      ExitCase{"EndingMusicPlaysOnce", 178, true, {"resource 178 0", "play"}, true},
-                      ExitCase{"PlayFails", 177, false, {"resource 177 0", "play"}, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExitMusic,
+                         ::testing::Values(ExitCase{"NoEndingMusic", 0, true, {}, false},
+                                           ExitCase{
+                                               "EndingMusicPlaysOnce", 178, true, {"resource 178 0", "play"}, true},
+                                           ExitCase{"PlayFails", 177, false, {"resource 177 0", "play"}, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindow, EnterTwiceRestartsTheEndingMusicAndTheCloseWaitsForTheRestartedPiece) {
   TheProfileNames().SetEndingMusic(177);
@@ -370,9 +369,9 @@ TEST_F(MainWindow, EnterTwiceRestartsTheEndingMusicAndTheCloseWaitsForTheRestart
   w.show();
   music.calls.clear();
   QTest::keyClick(&w, Qt::Key_Return);
-  RollToItsEnd(w);  // the roll is over: the close is requested
-  music.playing = false;                 // the first piece ends...
-  QTest::keyClick(&w, Qt::Key_Return);   // ...and Enter starts it again
+  RollToItsEnd(w);                      // the roll is over: the close is requested
+  music.playing = false;                // the first piece ends...
+  QTest::keyClick(&w, Qt::Key_Return);  // ...and Enter starts it again
   EXPECT_EQ(music.calls, (std::vector<std::string>{"resource 177 0", "play", "resource 177 0", "play"}));
   EXPECT_EQ(w.GetView().GetObserved().endingStarts, 1) << "the running roll is left alone";
   Second(w);
@@ -460,7 +459,7 @@ TEST_F(MainWindow, TheViewAsksTheDatabaseForTheMonthsNamedDaysAndShowsThem) {
   TheProfileNames().SetColorModes(0, 0, 0, 0, 500);
 
   CLumivera2001Dlg w;
-  Open(w);  // May 2001
+  Open(w);                               // May 2001
   for (int i = 0; i < 40; ++i) Idle(w);  // the request goes out in the 34th frame
   for (int i = 0; i < 500 && w.GetView().GetObserved().namedDays < 0; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -556,13 +555,12 @@ TEST_P(StartMusic, PlaysTheChosenPieceWithItsRepeatFlag) {
   EXPECT_EQ(music.calls, c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartMusic,
-    ::testing::Values(StartMusicCase{"BuiltInPieceRepeating", 179, 1, {"resource 179 1", "play"}},
-                      StartMusicCase{"BuiltInPieceOnce", 186, 0, {"resource 186 0", "play"}},
-                      StartMusicCase{"ExternalFile", 141, 1, {"file /music/own.mid 1", "play"}},
-                      StartMusicCase{"None", 0, 1, {}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StartMusic,
+                         ::testing::Values(StartMusicCase{"BuiltInPieceRepeating", 179, 1, {"resource 179 1", "play"}},
+                                           StartMusicCase{"BuiltInPieceOnce", 186, 0, {"resource 186 0", "play"}},
+                                           StartMusicCase{"ExternalFile", 141, 1, {"file /music/own.mid 1", "play"}},
+                                           StartMusicCase{"None", 0, 1, {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindow, PolygonDetailTable) {
   CLumivera2001Dlg w;

@@ -12,18 +12,92 @@ const CProfileNames& P() { return TheProfileNames(); }
 // Every default of the settings table, read through the store by its literal
 // section and value names, on a fresh store.
 TEST(ProfileNames, AFreshStoreGivesEveryDefault) {
-  struct Int { const char* section; const char* name; int def; std::function<int()> get; };
-  auto shading = [] { int s, o; P().GetShadingObjectMode(&s, &o); return s; };
-  auto object = [] { int s, o; P().GetShadingObjectMode(&s, &o); return o; };
-  auto colors = [](COLORREF DayColorSettings::*f) { return [f] { DayColorSettings c; c.normal = 1; c.saturday = 1; c.sunday = 1; c.holiday = 1; c.myday = 1; c.today = 1; P().GetColors(&c); return static_cast<int>(c.*f); }; };
-  auto modes = [](int i) { return [i] { int v[5]; P().GetColorModes(&v[0], &v[1], &v[2], &v[3], &v[4]); return v[i]; }; };
-  auto sched = [](int i) { return [i] { EmailScheduleSettings s; s.accessMode = 9; s.intervalMinutes = 9; s.displayDialog = 9; for (int& t : s.times) t = 9; P().GetEmailSchedule(&s); return i == 0 ? s.accessMode : i == 1 ? s.intervalMinutes : i == 2 ? s.displayDialog : s.times[i - 3]; }; };
-  auto display = [](int i) { return [i] { int v[3]; P().GetEmailDisplay(&v[0], &v[1], &v[2]); return v[i]; }; };
-  auto column = [](int i) { return [i] { int w[5]; P().GetNewMailColumns(w); return w[i]; }; };
-  auto fontSize = [](int which) { return [which] { std::string f = "x"; int p = 0; switch (which) { case 0: P().GetEndFont(&f, &p); break; case 1: P().GetFrameRateFont(&f, &p); break; case 2: P().GetMarkeyFont(&f, &p); break; default: P().GetMemoFont(&f, &p); } return f.empty() ? p : -12345; }; };
+  struct Int {
+    const char* section;
+    const char* name;
+    int def;
+    std::function<int()> get;
+  };
+  auto shading = [] {
+    int s, o;
+    P().GetShadingObjectMode(&s, &o);
+    return s;
+  };
+  auto object = [] {
+    int s, o;
+    P().GetShadingObjectMode(&s, &o);
+    return o;
+  };
+  auto colors = [](COLORREF DayColorSettings::*f) {
+    return [f] {
+      DayColorSettings c;
+      c.normal = 1;
+      c.saturday = 1;
+      c.sunday = 1;
+      c.holiday = 1;
+      c.myday = 1;
+      c.today = 1;
+      P().GetColors(&c);
+      return static_cast<int>(c.*f);
+    };
+  };
+  auto modes = [](int i) {
+    return [i] {
+      int v[5];
+      P().GetColorModes(&v[0], &v[1], &v[2], &v[3], &v[4]);
+      return v[i];
+    };
+  };
+  auto sched = [](int i) {
+    return [i] {
+      EmailScheduleSettings s;
+      s.accessMode = 9;
+      s.intervalMinutes = 9;
+      s.displayDialog = 9;
+      for (int& t : s.times) t = 9;
+      P().GetEmailSchedule(&s);
+      return i == 0 ? s.accessMode : i == 1 ? s.intervalMinutes : i == 2 ? s.displayDialog : s.times[i - 3];
+    };
+  };
+  auto display = [](int i) {
+    return [i] {
+      int v[3];
+      P().GetEmailDisplay(&v[0], &v[1], &v[2]);
+      return v[i];
+    };
+  };
+  auto column = [](int i) {
+    return [i] {
+      int w[5];
+      P().GetNewMailColumns(w);
+      return w[i];
+    };
+  };
+  auto fontSize = [](int which) {
+    return [which] {
+      std::string f = "x";
+      int p = 0;
+      switch (which) {
+        case 0:
+          P().GetEndFont(&f, &p);
+          break;
+        case 1:
+          P().GetFrameRateFont(&f, &p);
+          break;
+        case 2:
+          P().GetMarkeyFont(&f, &p);
+          break;
+        default:
+          P().GetMemoFont(&f, &p);
+      }
+      return f.empty() ? p : -12345;
+    };
+  };
   const std::vector<Int> table = {
-      {"FontPage", "EndPointSize", 15, fontSize(0)},        {"FontPage", "FrameRatePointSize", 20, fontSize(1)},
-      {"FontPage", "MarkeyPointSize", 20, fontSize(2)},     {"FontPage", "MemoPointSize", 15, fontSize(3)},
+      {"FontPage", "EndPointSize", 15, fontSize(0)},
+      {"FontPage", "FrameRatePointSize", 20, fontSize(1)},
+      {"FontPage", "MarkeyPointSize", 20, fontSize(2)},
+      {"FontPage", "MemoPointSize", 15, fontSize(3)},
       {"FontPage", "NoFPS", 0, [] { return P().GetNoFPS(); }},
       {"FontPage", "StreamSpeed", 60, [] { return P().GetStreamSpeed(); }},
       {"MusicPage", "StartingMusic", 179, [] { return P().GetStartingMusic(); }},
@@ -33,7 +107,8 @@ TEST(ProfileNames, AFreshStoreGivesEveryDefault) {
       {"StaffScroll", "ScrollMode", 0, [] { return P().GetScrollMode(); }},
       {"BackGroundImage", "UseString", 1, [] { return P().GetUseString(); }},
       {"Direct3D", "D3DMode", 0, [] { return P().GetD3DMode(); }},
-      {"Direct3D", "ShadingMode", 0, shading},              {"Direct3D", "ObjectMode", 0, object},
+      {"Direct3D", "ShadingMode", 0, shading},
+      {"Direct3D", "ObjectMode", 0, object},
       {"Direct3D", "PolygonDetail", 3, [] { return P().GetPolygonDetail(); }},
       {"Direct3D", "NoImage", 1, [] { return P().GetNoImage(); }},
       {"Direct3D", "RenderRealtime", 1, [] { return P().GetRenderRealtime(); }},
@@ -44,15 +119,21 @@ TEST(ProfileNames, AFreshStoreGivesEveryDefault) {
       {"ColorPage", "ColorHoliday", 0x0000DF, colors(&DayColorSettings::holiday)},
       {"ColorPage", "ColorMyday", 0x00FFFF, colors(&DayColorSettings::myday)},
       {"ColorPage", "ColorToday", 0xFFFF00, colors(&DayColorSettings::today)},
-      {"ColorPage", "NormMode", 2, modes(0)},               {"ColorPage", "HolidayMode", 0, modes(1)},
-      {"ColorPage", "MydayMode", 0, modes(2)},              {"ColorPage", "", 1, modes(3)},
+      {"ColorPage", "NormMode", 2, modes(0)},
+      {"ColorPage", "HolidayMode", 0, modes(1)},
+      {"ColorPage", "MydayMode", 0, modes(2)},
+      {"ColorPage", "", 1, modes(3)},
       {"ColorPage", "BlinkSpeed", 500, modes(4)},
-      {"Email1Page", "AccessMode", 0, sched(0)},            {"Email1Page", "AccessList", 60, sched(1)},
+      {"Email1Page", "AccessMode", 0, sched(0)},
+      {"Email1Page", "AccessList", 60, sched(1)},
       {"Email1Page", "DisplayDialog", 1, sched(2)},
-      {"Email2Page", "AutoRead", 1, display(0)},            {"Email2Page", "Loop", 0, display(1)},
+      {"Email2Page", "AutoRead", 1, display(0)},
+      {"Email2Page", "Loop", 0, display(1)},
       {"Email2Page", "DispMode", 1, display(2)},
-      {"NewMailDlgColumn", "Column1", 125, column(0)},      {"NewMailDlgColumn", "Column2", 150, column(1)},
-      {"NewMailDlgColumn", "Column3", 150, column(2)},      {"NewMailDlgColumn", "Column4", 240, column(3)},
+      {"NewMailDlgColumn", "Column1", 125, column(0)},
+      {"NewMailDlgColumn", "Column2", 150, column(1)},
+      {"NewMailDlgColumn", "Column3", 150, column(2)},
+      {"NewMailDlgColumn", "Column4", 240, column(3)},
       {"NewMailDlgColumn", "Column5", 75, column(4)},
   };
   for (int i = 0; i < 12; ++i) EXPECT_EQ(sched(3 + i)(), -1) << "AccessList_" << i;

@@ -26,7 +26,8 @@ class CommandSink : public CDialog {
 std::vector<int> ButtonCommandsInOrder(const CMainToolBar& bar) {
   // Left to right as laid out.
   std::vector<std::pair<int, int>> byX;
-  for (const CMainToolBar::Button& b : CMainToolBar::Buttons()) byX.emplace_back(bar.ButtonOf(b.command)->x(), b.command);
+  for (const CMainToolBar::Button& b : CMainToolBar::Buttons())
+    byX.emplace_back(bar.ButtonOf(b.command)->x(), b.command);
   std::sort(byX.begin(), byX.end());
   std::vector<int> commands;
   for (auto& [x, c] : byX) commands.push_back(c);
@@ -40,8 +41,7 @@ TEST(MainToolBar, TwelveButtonsInOrderWithSeparatorsBeforeTheSecondEighthAndElev
   CMainToolBar bar;
   ASSERT_TRUE(bar.CreateBar(&parent, 102, FALSE));
   EXPECT_EQ(parent.GetDlgItem(102), &bar);
-  EXPECT_EQ(ButtonCommandsInOrder(bar),
-            (std::vector<int>{1, 1010, 1013, 1012, 1014, 1011, 1007, 1003, 2, 1031, 3, 4}));
+  EXPECT_EQ(ButtonCommandsInOrder(bar), (std::vector<int>{1, 1010, 1013, 1012, 1014, 1011, 1007, 1003, 2, 1031, 3, 4}));
   // A separator is a gap between neighbouring buttons.
   const auto& buttons = CMainToolBar::Buttons();
   for (std::size_t i = 1; i < buttons.size(); ++i) {

@@ -67,7 +67,7 @@ TEST_F(YearMonthDialog, OkReportsTheTypedYearAndTheSteppedMonth) {
 
   QLineEdit* year = Edit(dlg, 1022);
   year->selectAll();
-  QTest::keyClicks(year, "19x99");  // the letter is refused; four digits at most
+  QTest::keyClicks(year, "19x99");               // the letter is refused; four digits at most
   QTest::keyClick(Edit(dlg, 1023), Qt::Key_Up);  // the month's up-down answers the arrow keys
   EXPECT_EQ(year->text(), "1999");
   EXPECT_EQ(Edit(dlg, 1023)->text(), "6");

@@ -35,10 +35,11 @@ TEST(LineSocket, LinesAreCutAtCrLfWhereverTheReceivesEnd) {
   // Each piece is sent on its own, with a pause, so that it arrives as a receive of
   // its own.
   const std::vector<std::string> pieces = {
-      "+O", "K ready\r\n",                         // a status line in two receives
-      "one\r\ntwo\r\nthree\r\n",                  // three lines in one receive
-      "CR alone \r and",                           // a CR that ends no line
-      std::string(" a NUL \0 inside\r", 16),      // a NUL, and a CR whose LF comes next
+      "+O",
+      "K ready\r\n",                          // a status line in two receives
+      "one\r\ntwo\r\nthree\r\n",              // three lines in one receive
+      "CR alone \r and",                      // a CR that ends no line
+      std::string(" a NUL \0 inside\r", 16),  // a NUL, and a CR whose LF comes next
       "\n",
       "left pending",
   };

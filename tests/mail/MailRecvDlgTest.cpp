@@ -192,11 +192,11 @@ TEST_F(MailRecvDlgTest, ChecksEveryProfileInTurnAndLogsEachStep) {
                                    cp932::FromUtf8("03/04 05:06:07 first ダウンロード完了 新着(2)/合計(12)"),
                                }));
   std::string expected = LogLine("[first] ダウンロード開始");
-  for (const char* p : {"ﾒｰﾙｻｰﾊﾞに接続しています.....", "ｸﾞﾘｰﾃｨﾝｸﾞﾒｯｾｰｼﾞを待っています.....",
-                        "ﾕｰｻﾞｱｶｳﾝﾄを送信しています.....", "ﾊﾟｽﾜｰﾄﾞを送信しています.....",
-                        "ﾒｯｾｰｼﾞｽﾃｰﾀｽを取得しています.....", "UIDL拡張ｺﾏﾝﾄﾞを試しています.....",
-                        "新着ﾒｰﾙを取得しています.....", "新着ﾒｰﾙを取得しています.....", "新着ﾒｰﾙを取得しています.....",
-                        "ﾒｰﾙｻｰﾊﾞから接続解除しています.....", "完了しました....."})
+  for (const char* p :
+       {"ﾒｰﾙｻｰﾊﾞに接続しています.....", "ｸﾞﾘｰﾃｨﾝｸﾞﾒｯｾｰｼﾞを待っています.....", "ﾕｰｻﾞｱｶｳﾝﾄを送信しています.....",
+        "ﾊﾟｽﾜｰﾄﾞを送信しています.....", "ﾒｯｾｰｼﾞｽﾃｰﾀｽを取得しています.....", "UIDL拡張ｺﾏﾝﾄﾞを試しています.....",
+        "新着ﾒｰﾙを取得しています.....", "新着ﾒｰﾙを取得しています.....", "新着ﾒｰﾙを取得しています.....",
+        "ﾒｰﾙｻｰﾊﾞから接続解除しています.....", "完了しました....."})
     expected += LogLine(p);
   expected += LogLine(" ダウンロード完了 新着(2)/合計(12)");  // two blanks after the time
   expected += LogLine("[second] ダウンロード開始") + LogLine("ﾒｰﾙｻｰﾊﾞに接続しています.....") +
@@ -244,8 +244,8 @@ TEST_F(MailRecvDlgTest, QuietFormStaysHiddenButADamagedFolderIsStillReported) {
   }));
   EXPECT_FALSE(everShown);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
-            cp932::FromUtf8("プロファイル gone のメールディレクトリ\n") + folders.at("gone") + cp932::FromUtf8(" が破損しています。"));
+  EXPECT_EQ(boxes[0].text, cp932::FromUtf8("プロファイル gone のメールディレクトリ\n") + folders.at("gone") +
+                               cp932::FromUtf8(" が破損しています。"));
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
   EXPECT_EQ(ResultLines(*dlg), (std::vector<std::string>{cp932::FromUtf8("03/04 05:06:07 gone アクセスできません")}));
   EXPECT_TRUE(FakeClient::ports.empty()) << "no client for a damaged folder";
@@ -287,7 +287,8 @@ TEST_F(MailRecvDlgTest, FailedStoreIsReportedAndUndone) {
   auto dlg = Open(false);
   ASSERT_TRUE(RunEventsUntil([&] { return owner.closed > 0; }));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, cp932::FromUtf8("メールの保存に失敗しました。メールディレクトリが破損している可能性があります。"));
+  EXPECT_EQ(boxes[0].text,
+            cp932::FromUtf8("メールの保存に失敗しました。メールディレクトリが破損している可能性があります。"));
   EXPECT_EQ(ResultLines(*dlg),
             (std::vector<std::string>{cp932::FromUtf8("03/04 05:06:07 a ダウンロード完了 新着(2)/合計(12)")}));
   EXPECT_EQ(lumitest::ReadFile(f + "/msg00000000.mdt"), "older");

@@ -58,7 +58,7 @@ TEST(MailStore, CounterHandsOutEachNumberOnce) {
     int next;
   };
   const Case cases[] = {
-      {"", 1},                     // a 0-byte counter reads as 0
+      {"", 1},                      // a 0-byte counter reads as 0
       {std::string("\x05", 1), 6},  // missing bytes stay 0
       {Counter(255), 256},
       {Counter(70000) + "junk", 70001},
@@ -79,8 +79,7 @@ TEST(MailStore, FirstStoreOfANewProfile) {
   list.Add(Retrieved(dir, 3, mail2));
   ASSERT_EQ(list.StoreMails(dir), 1);
   EXPECT_EQ(lumitest::ReadFile(dir + "/msgcount.dat"), Counter(1));
-  EXPECT_EQ(lumitest::ReadFile(dir + "/newmessage.txt"),
-            dir + "/msg00000000.mdt\r\n" + dir + "/msg00000001.mdt\r\n");
+  EXPECT_EQ(lumitest::ReadFile(dir + "/newmessage.txt"), dir + "/msg00000000.mdt\r\n" + dir + "/msg00000001.mdt\r\n");
   EXPECT_EQ(Invert(lumitest::ReadFile(dir + "/msg00000000.mdt")), mail1);
   EXPECT_EQ(Invert(lumitest::ReadFile(dir + "/msg00000001.mdt")), mail2);
   EXPECT_EQ(list[0].mailPath, dir + "/msg00000000.mdt");
@@ -273,9 +272,8 @@ TEST(MailStore, AnIdListThatCannotBeReadStopsTheProfilesCheck) {
     ASSERT_EQ(::unlink(path.c_str()), 0);
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);  // there, but no list to read
     CPop3EntryList loaded;
-    EXPECT_EQ(loaded.LoadList(std::string(list) == "uidl.lst" ? CPop3EntryList::kUidlList
-                                                               : CPop3EntryList::kMessageIdList,
-                              dir),
+    EXPECT_EQ(loaded.LoadList(
+                  std::string(list) == "uidl.lst" ? CPop3EntryList::kUidlList : CPop3EntryList::kMessageIdList, dir),
               CPop3EntryList::kLoadReadError);
     EXPECT_TRUE(loaded.IsEmpty());
     CProfileMailLists lists;

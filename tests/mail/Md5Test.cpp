@@ -47,7 +47,10 @@ TEST(Md5, DigestsBytesOfEveryValueIncludingNul) {
 std::string Hex(const unsigned char d[16]) {
   static const char kHex[] = "0123456789abcdef";
   std::string s;
-  for (int i = 0; i < 16; ++i) { s += kHex[d[i] >> 4]; s += kHex[d[i] & 15]; }
+  for (int i = 0; i < 16; ++i) {
+    s += kHex[d[i] >> 4];
+    s += kHex[d[i] & 15];
+  }
   return s;
 }
 

@@ -83,8 +83,7 @@ TEST(Pop3Dovecot, ChecksStoreEachMailOnceAndByteForByte) {
   }
   EXPECT_NE(Stored(folder, 0).find("\r\n..a line that begins with a dot\r\n"), std::string::npos);
   const std::string index = lumitest::ReadFile(folder + "/newmessage.txt");
-  EXPECT_EQ(index, folder + "/msg00000000.mdt\r\n" + folder + "/msg00000001.mdt\r\n" + folder +
-                       "/msg00000002.mdt\r\n");
+  EXPECT_EQ(index, folder + "/msg00000000.mdt\r\n" + folder + "/msg00000001.mdt\r\n" + folder + "/msg00000002.mdt\r\n");
 
   const Pop3Outcome second = RunPop3Check(Login(user, "pw-all"), folder);
   EXPECT_EQ(second.result, CPop3::kResultDone);

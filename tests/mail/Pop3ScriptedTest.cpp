@@ -100,8 +100,8 @@ TEST(Pop3Scripted, UidlSkipsKnownMailsAndStoresTheOthersAsSent) {
   EXPECT_EQ(o.result, CPop3::kResultDone);
   EXPECT_EQ(o.newMails, 2u);
   EXPECT_EQ(o.total, 3u);
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER taro", "PASS secret", "STAT", "UIDL 1", "UIDL",
-                                                         "RETR 1", "RETR 3", "QUIT"}));
+  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER taro", "PASS secret", "STAT", "UIDL 1", "UIDL", "RETR 1",
+                                                         "RETR 3", "QUIT"}));
   EXPECT_EQ(o.progress, (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 7, 7, 8, 10}));
   std::vector<WPARAM> handled;
   for (const auto& r : o.retrieving) {
@@ -164,16 +164,19 @@ struct EarlyEnd {
 
 TEST(Pop3Scripted, ExchangesThatEndEarly) {
   const EarlyEnd cases[] = {
-      {"TOP refused at message 2", [](Pop3Script& s) { s.uidl = false; s.topFailsAt = 2; }, false,
-       CPop3::kResultFailed, false},
+      {"TOP refused at message 2",
+       [](Pop3Script& s) {
+         s.uidl = false;
+         s.topFailsAt = 2;
+       },
+       false, CPop3::kResultFailed, false},
       {"lower-case +ok for STAT", [](Pop3Script& s) { s.statReply = "+ok 3 100\r\n"; }, false, CPop3::kResultFailed,
        true},
       {"STAT without a count", [](Pop3Script& s) { s.statReply = "+OK\r\n"; }, false, CPop3::kResultFailed, true},
       {"malformed UIDL line", [](Pop3Script& s) { s.uidlListing = "1 uid-1\r\nuid-2\r\n"; }, false,
        CPop3::kResultFailed, false},
       {"UIDL line without an id", [](Pop3Script& s) { s.uidlListing = "1\r\n"; }, false, CPop3::kResultFailed, false},
-      {"negative greeting", [](Pop3Script& s) { s.greeting = "-ERR go away\r\n"; }, false, CPop3::kResultFailed,
-       true},
+      {"negative greeting", [](Pop3Script& s) { s.greeting = "-ERR go away\r\n"; }, false, CPop3::kResultFailed, true},
       {"wrong password", [](Pop3Script& s) { s.password = "other"; }, false, CPop3::kResultFailed, true},
       {"APOP refused", [](Pop3Script& s) { s.password = "other"; }, true, CPop3::kResultApopFailed, true},
       {"close instead of the QUIT reply", [](Pop3Script& s) { s.closeInsteadOfQuitReply = true; }, false,

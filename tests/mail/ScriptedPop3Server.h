@@ -23,14 +23,14 @@ struct Pop3Script {
   std::vector<ScriptedMail> mails;
   bool uidl = true;
   bool top = true;
-  int topFailsAt = 0;             // the message whose TOP is answered negatively
-  std::string statReply;          // in place of "+OK <count> <size>"
-  std::string uidlListing;        // in place of the listing after "+OK\r\n"
-  int silentInMail = 0;           // this mail is cut off in the middle and the server falls silent
-  int closeInMail = 0;            // this mail is cut off in the middle by a close
+  int topFailsAt = 0;       // the message whose TOP is answered negatively
+  std::string statReply;    // in place of "+OK <count> <size>"
+  std::string uidlListing;  // in place of the listing after "+OK\r\n"
+  int silentInMail = 0;     // this mail is cut off in the middle and the server falls silent
+  int closeInMail = 0;      // this mail is cut off in the middle by a close
   bool closeInsteadOfQuitReply = false;
-  std::size_t writeSize = 0;      // > 0: every reply goes out in writes of this size
-  int retrLinePauseMs = 0;        // > 0: the lines of a mail come one at a time, with pauses
+  std::size_t writeSize = 0;  // > 0: every reply goes out in writes of this size
+  int retrLinePauseMs = 0;    // > 0: the lines of a mail come one at a time, with pauses
 };
 
 class ScriptedPop3Server {

@@ -14,7 +14,7 @@ TEST(Cp932, RoundTripsJapaneseWithTheWindowsTilde) {
 }
 
 TEST(Cp932, BadBytesAreReplacedNotDropped) {
-  EXPECT_EQ(cp932::ToUtf8(std::string("a\x81") ), "a\xEF\xBF\xBD");
+  EXPECT_EQ(cp932::ToUtf8(std::string("a\x81")), "a\xEF\xBF\xBD");
   EXPECT_EQ(cp932::FromUtf8("\xF0\x9F\x98\x80x"), "?x");  // not in the code page
 }
 

@@ -61,7 +61,8 @@ TEST(Files, FinderMatchesWithoutRegardToCaseAndReportsFolders) {
     found.emplace_back(f.GetFileName(), f.IsDirectory());
   }
   std::sort(found.begin(), found.end());
-  std::vector<std::pair<std::string, bool>> want{{"TWO.TXT", false}, {"folder.txt", true}, {"one.txt", false}, {jp, false}};
+  std::vector<std::pair<std::string, bool>> want{
+      {"TWO.TXT", false}, {"folder.txt", true}, {"one.txt", false}, {jp, false}};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(found, want);
   EXPECT_FALSE(f.FindFile(d + "/*.none"));
@@ -96,12 +97,12 @@ TEST(Files, OpenFailuresCarryTheirCause) {
 TEST(FsPaths, EveryFileSystemNameSurvivesTheSystemsText) {
   const std::string names[] = {
       "plain/ascii",
-      "/home/\xE3\x81\x82\xE3\x81\x84/\xE8\xA1\xA8",   // あい/表 (CP932 holds them)
-      "/home/jos\xC3\xA9/prog",                        // é
-      "\xEF\xBD\x9E\xE3\x80\x9C",                      // ～ and 〜: CP932 has one code for both
-      "\xEE\x82\x80\xEE\x83\xBF",                      // U+E080, U+E0FF: the stand-ins themselves
-      "\xF0\x9F\x8E\x89-\xE2\x82\xAC",                 // 🎉 and €
-      "bad\xFF\xC3(\xE3\x81",                          // not UTF-8
+      "/home/\xE3\x81\x82\xE3\x81\x84/\xE8\xA1\xA8",  // あい/表 (CP932 holds them)
+      "/home/jos\xC3\xA9/prog",                       // é
+      "\xEF\xBD\x9E\xE3\x80\x9C",                     // ～ and 〜: CP932 has one code for both
+      "\xEE\x82\x80\xEE\x83\xBF",                     // U+E080, U+E0FF: the stand-ins themselves
+      "\xF0\x9F\x8E\x89-\xE2\x82\xAC",                // 🎉 and €
+      "bad\xFF\xC3(\xE3\x81",                         // not UTF-8
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

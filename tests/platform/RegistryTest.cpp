@@ -35,8 +35,8 @@ TEST(SettingsStore, TheFileHasTheFixedSchemaAndUtf8Text) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(registry::StoreFilePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name, type, data, typeof(data) FROM reg_value WHERE section='General' ORDER BY name", -1,
-                     &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT name, type, data, typeof(data) FROM reg_value WHERE section='General' ORDER BY name",
+                     -1, &st, nullptr);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "Count");
   EXPECT_EQ(sqlite3_column_int(st, 1), 4);

@@ -19,8 +19,8 @@ TEST(ScheduleTimes, TypedTimesAreReadAsDigitsOnly) {
     int value;
   };
   const Case cases[] = {
-      {"09:30", AddResult::kAdded, 930},  {"9:30", AddResult::kBadFormat, 0}, {"12:5", AddResult::kAdded, 1205},
-      {"12:30x", AddResult::kAdded, 1230}, {"-1:30", AddResult::kAdded, 30},   {"23:59", AddResult::kAdded, 2359},
+      {"09:30", AddResult::kAdded, 930},   {"9:30", AddResult::kBadFormat, 0},  {"12:5", AddResult::kAdded, 1205},
+      {"12:30x", AddResult::kAdded, 1230}, {"-1:30", AddResult::kAdded, 30},    {"23:59", AddResult::kAdded, 2359},
       {"24:00", AddResult::kBadFormat, 0}, {"10:60", AddResult::kBadFormat, 0}, {"00:00", AddResult::kAdded, 0},
       {"", AddResult::kEmpty, 0},          {"12", AddResult::kBadFormat, 0},    {"1x:20", AddResult::kAdded, 120},
       {"ab:cd", AddResult::kAdded, 0},
@@ -55,7 +55,7 @@ TEST(ScheduleTimes, SlotsFillInOrderKeepOneOfEachTimeAndFreeOnDelete) {
 }
 
 TEST(ScheduleTimes, TheIntervalTextStandsForOneTo480Minutes) {
-  const std::pair<const char*, int> cases[] = {{"60", 60}, {"1", 1}, {"0", 1}, {"480", 480}, {"481", 480},
+  const std::pair<const char*, int> cases[] = {{"60", 60},        {"1", 1},  {"0", 1},     {"480", 480}, {"481", 480},
                                                {"99999999", 480}, {"", 480}, {"abc", 480}, {"-5", 480}};
   for (const auto& [text, minutes] : cases) EXPECT_EQ(schedule_times::IntervalFromText(text), minutes) << text;
 }

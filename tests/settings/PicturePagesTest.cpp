@@ -56,7 +56,7 @@ TEST_F(BackgroundPageTest, PictureValuesTellBuiltInPicturesFromFiles) {
   const struct {
     const char* value;
     bool builtIn;
-  } cases[] = {{"image00", true}, {"image07", true}, {"IMAGE02", false}, {"image7", false},
+  } cases[] = {{"image00", true},   {"image07", true},          {"IMAGE02", false}, {"image7", false},
                {"image123", false}, {"/home/u/pic.bmp", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(picture_value::IsBuiltIn(c.value), c.builtIn) << c.value;
   EXPECT_EQ(picture_value::BuiltInNumber("image05"), 5);

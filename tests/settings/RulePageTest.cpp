@@ -135,10 +135,10 @@ TEST_F(RulePageTest, ARuleMustHaveAFirstYearAndExactlyOneForm) {
   const Case cases[] = {
       {"", "", "5", "3", "", "", 0, 3017},
       {"2005", "2004", "5", "3", "", "", 0, 3016},
-      {"2000", "", "5", "3", "", "", 1, 3018},     // a weekday added to a fixed day
-      {"2000", "", "", "", "1", "2", 0, 3018},     // the weekday form needs all three
+      {"2000", "", "5", "3", "", "", 1, 3018},  // a weekday added to a fixed day
+      {"2000", "", "", "", "1", "2", 0, 3018},  // the weekday form needs all three
       {"2000", "", "5", "", "", "", 0, 3018},
-      {"2000", "", "13", "40", "", "", 0, 0},      // only which fields are zero counts
+      {"2000", "", "13", "40", "", "", 0, 0},  // only which fields are zero counts
       {"2005", "2005", "", "", "9", "3", 2, 0},
   };
   CPropertyPage* page = OpenRules();

@@ -11,9 +11,9 @@ void SheetTest::SetUp() {
   SetAnimationTimeScale(0);
   programDir = lumitest::MakeTempDir("program");
   CModulePath::OverrideForTesting(programDir);
-  owner = std::make_unique<RecordingOwner>(std::vector<UINT>{
-      UM_CONTROLPANEL_CLOSED, UM_FPSFONT_CHANGED, UM_MEMOFONT_CHANGED, UM_MARQUEEFONT_CHANGED,
-      UM_STREAMSPEED_CHANGED, UM_SET_POLYGON_DETAIL, UM_SET_RENDER_MODE, UM_SCHEDULE_CHANGED});
+  owner = std::make_unique<RecordingOwner>(
+      std::vector<UINT>{UM_CONTROLPANEL_CLOSED, UM_FPSFONT_CHANGED, UM_MEMOFONT_CHANGED, UM_MARQUEEFONT_CHANGED,
+                        UM_STREAMSPEED_CHANGED, UM_SET_POLYGON_DETAIL, UM_SET_RENDER_MODE, UM_SCHEDULE_CHANGED});
   ASSERT_TRUE(owner->Create());
   AfxSetMainWnd(owner.get());
   SetCommonDialogsForTesting(&dialogs);

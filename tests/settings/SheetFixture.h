@@ -89,7 +89,10 @@ class SheetTest : public ::testing::Test {
   void Click(CWnd* page, int id);
   void ClickClose() { Click(sheet.get(), CControlPanel::IDC_CLOSE); }
   // Delivers what was posted.
-  static void Pump() { QCoreApplication::sendPostedEvents(); QCoreApplication::processEvents(); }
+  static void Pump() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
 
   // Settings read back by their literal names.
   static int Dword(const char* section, const char* name, int missing = -12345) {

@@ -59,8 +59,7 @@ TEST_F(TipTest, EachBuildReadsTheNextTipAndSkipsCommentsBlanksAndEmptyLines) {
 TEST_F(TipTest, APositionBeyondTheEndWrapsAndAFileWithoutTipsShowsNothing) {
   WriteTips("only tip");
   registry::SetDword("Tip", "FilePos", 5000);
-  registry::SetString("Tip", "TimeStamp",
-                      CtimeText(fsys::GetCreationTime(dir + "/tips.txt").value_or(0)));
+  registry::SetString("Tip", "TimeStamp", CtimeText(fsys::GetCreationTime(dir + "/tips.txt").value_or(0)));
   EXPECT_EQ(BuildOnce(), "only tip");  // a last line without its end
   WriteTips("; nothing\r\n  \r\n");
   registry::SetDword("Tip", "FilePos", 0);  // the same second may give the same time stamp

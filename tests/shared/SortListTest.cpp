@@ -109,15 +109,13 @@ class SortList : public ::testing::Test {
 TEST_F(SortList, HeaderClicksFlipTheirColumnAndResetTheOthers) {
   struct Step {
     int column;
-    int flag;             // the flag the click gives its column
-    const char* state;    // GetSortState afterwards
+    int flag;           // the flag the click gives its column
+    const char* state;  // GetSortState afterwards
     std::vector<std::string> names;
   };
   const Step steps[] = {
-      {1, 1, "1-0100000000", {"a", "b", "c"}},
-      {1, 0, "1-0000000000", {"c", "b", "a"}},
-      {1, 1, "1-0100000000", {"a", "b", "c"}},
-      {0, 1, "0-1000000000", {"b", "a", "c"}},  // the other column starts at 1
+      {1, 1, "1-0100000000", {"a", "b", "c"}}, {1, 0, "1-0000000000", {"c", "b", "a"}},
+      {1, 1, "1-0100000000", {"a", "b", "c"}}, {0, 1, "0-1000000000", {"b", "a", "c"}},  // the other column starts at 1
       {1, 1, "1-0100000000", {"a", "b", "c"}},  // and column 1 was reset meanwhile
   };
   EXPECT_EQ(list.GetSortState(), "0-0000000000");
@@ -218,11 +216,10 @@ TEST_F(SortList, CellTextsComeFromTheSubclassCutToTheBuffer) {
   };
   const std::string kanji = CP932("漢");  // two bytes
   const Case cases[] = {
-      {std::string(400, 'x'), 260, 259},   // cut, room kept for the terminating zero
-      {std::string(259, 'x'), 260, 259},   // fits exactly
+      {std::string(400, 'x'), 260, 259},          // cut, room kept for the terminating zero
+      {std::string(259, 'x'), 260, 259},          // fits exactly
       {std::string(258, 'x') + kanji, 260, 258},  // a two-byte character at the cut is left out whole
-      {std::string(257, 'x') + kanji, 260, 259},
-      {"abc", 1, 0},
+      {std::string(257, 'x') + kanji, 260, 259}, {"abc", 1, 0},
   };
   for (const Case& c : cases) {
     static_cast<Record*>(list.GetItemData(0))->name = c.text;
@@ -281,7 +278,7 @@ TEST_F(SortList, LabelEditsGoToTheSubclassAndChangeNoRow) {
   ASSERT_NE(editor, nullptr);
   editor->setText("typed");
   QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();  // the delegate commits queued
+  QCoreApplication::processEvents();                                    // the delegate commits queued
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // and drops its editor
   EXPECT_EQ(editable.edits, (std::vector<std::string>{"0 typed"}));
   EXPECT_EQ(editable.GetItemText(0, 0), "4");
@@ -327,12 +324,12 @@ TEST(SortListState, SetSortStateReadsColumnAndFlags) {
       {"2-0010000000", "2-0010000000"},
       {"7-1111111111", "7-1111111111"},
       {"2-0210x00001", "2-0010000001"},  // only "1" sets a flag
-      {"3-01", "3-0100000000"},           // missing characters count as "0"
+      {"3-01", "3-0100000000"},          // missing characters count as "0"
       {"9", "9-0000000000"},
       {"", "0-0000000000"},
       {"10-0000000000", "4-0000100000"},  // no column 10: unchanged
       {"-1-1111111111", "4-0000100000"},
-      {"x-1111111111", "0-1111111111"},   // no leading number reads as column 0
+      {"x-1111111111", "0-1111111111"},  // no leading number reads as column 0
   };
   Host host;
   ASSERT_TRUE(host.Create());

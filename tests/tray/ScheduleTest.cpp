@@ -50,7 +50,7 @@ struct Reload {
 // ticking 20 seconds after it, as it restarts the timer), and returns the minute
 // keys at which a check started.
 std::vector<int> TickThrough(const CMailSchedule::Settings& settings, std::time_t load, std::time_t end,
-                     std::optional<Reload> reload = std::nullopt) {
+                             std::optional<Reload> reload = std::nullopt) {
   CMailSchedule schedule;
   schedule.Load(settings);
   std::vector<int> started;
@@ -79,10 +79,16 @@ TEST(MailSchedule, MinutesThatStartTheCheck) {
       {"set times across midnight", Mode1({2359, 0, 1}), At(15, 23, 58, 0), At(16, 0, 2, 30), {2359, 0, 1}},
       {"a time listed twice starts once", Mode1({800, 800}), At(15, 7, 59, 0), At(15, 8, 2, 0), {800}},
       {"a set time equal to the minute of the load", Mode1({1000}), At(15, 10, 0, 30), At(15, 10, 3, 0), {1000}},
-      {"a set time in the minute of the load, too late for a tick", Mode1({1000}), At(15, 10, 0, 45),
-       At(15, 10, 3, 0), {}},
+      {"a set time in the minute of the load, too late for a tick",
+       Mode1({1000}),
+       At(15, 10, 0, 45),
+       At(15, 10, 3, 0),
+       {}},
       {"every 60 minutes from 10:05:10", Mode(2, 60), At(15, 10, 5, 10), At(15, 11, 10, 0), {1006, 1106}},
-      {"every minute starts at the first tick", Mode(2, 1), At(15, 10, 5, 10), At(15, 10, 8, 10),
+      {"every minute starts at the first tick",
+       Mode(2, 1),
+       At(15, 10, 5, 10),
+       At(15, 10, 8, 10),
        {1005, 1006, 1007, 1008}},
       {"every 2 minutes across midnight", Mode(2, 2), At(15, 23, 57, 30), At(16, 0, 3, 0), {2358, 0, 2}},
       {"a load just before a minute change", Mode(2, 3), At(15, 10, 0, 50), At(15, 10, 8, 10), {1002, 1005, 1008}},
@@ -105,15 +111,31 @@ TEST(MailSchedule, AChangeWhileWaitingRestartsTheCounting) {
   const Case cases[] = {
       // Without the change the checks would come at 10:03 and 10:08; the counting
       // begins again at the change.
-      {"same interval", Mode(2, 5), At(15, 10, 2, 10), At(15, 10, 12, 0), {At(15, 10, 5, 20), Mode(2, 5)},
+      {"same interval",
+       Mode(2, 5),
+       At(15, 10, 2, 10),
+       At(15, 10, 12, 0),
+       {At(15, 10, 5, 20), Mode(2, 5)},
        {1003, 1006, 1011}},
-      {"interval to set times", Mode(2, 1), At(15, 10, 0, 10), At(15, 10, 9, 0),
-       {At(15, 10, 2, 30), Mode1({1005})}, {1000, 1001, 1002, 1005}},
+      {"interval to set times",
+       Mode(2, 1),
+       At(15, 10, 0, 10),
+       At(15, 10, 9, 0),
+       {At(15, 10, 2, 30), Mode1({1005})},
+       {1000, 1001, 1002, 1005}},
       // A set time that is the current minute starts another check after a change
       // in that minute.
-      {"set time in the minute of the change", Mode1({1000}), At(15, 10, 0, 0), At(15, 10, 3, 0),
-       {At(15, 10, 0, 30), Mode1({1000})}, {1000, 1000}},
-      {"switched off", Mode(2, 1), At(15, 10, 0, 10), At(15, 10, 9, 0), {At(15, 10, 2, 30), Mode(0, 1)},
+      {"set time in the minute of the change",
+       Mode1({1000}),
+       At(15, 10, 0, 0),
+       At(15, 10, 3, 0),
+       {At(15, 10, 0, 30), Mode1({1000})},
+       {1000, 1000}},
+      {"switched off",
+       Mode(2, 1),
+       At(15, 10, 0, 10),
+       At(15, 10, 9, 0),
+       {At(15, 10, 2, 30), Mode(0, 1)},
        {1000, 1001, 1002}},
   };
   for (const Case& c : cases) EXPECT_EQ(TickThrough(c.first, c.load, c.end, c.reload), c.started) << c.name;
@@ -166,8 +188,8 @@ TEST(TraymateSettings, WindowRectangleIsSixteenBytesOfEdges) {
   names.SaveWindowRect(130, RECT{-1200, 40, 300, 0x12345});
   auto bytes = registry::GetBinary("TraymateWnd", "wndid130");
   ASSERT_TRUE(bytes);
-  const std::vector<std::uint8_t> expected = {0x50, 0xFB, 0xFF, 0xFF, 40, 0, 0, 0,
-                                              0x2C, 0x01, 0, 0,       0x45, 0x23, 0x01, 0};
+  const std::vector<std::uint8_t> expected = {0x50, 0xFB, 0xFF, 0xFF, 40,   0,    0,    0,
+                                              0x2C, 0x01, 0,    0,    0x45, 0x23, 0x01, 0};
   EXPECT_EQ(*bytes, expected);
   ASSERT_TRUE(names.LoadWindowRect(130, &r));
   EXPECT_EQ(r, (RECT{-1200, 40, 300, 0x12345}));

@@ -156,8 +156,8 @@ TEST_F(TrayDialog, IconClicksShowTheMenuOrStartTheCalendarAndExitRemovesTheIcon)
 
     area->onMouse(WM_RBUTTONDOWN);
     EXPECT_TRUE(WaitUntil([&] { return !seen.empty(); }));
-    EXPECT_EQ(seen, (std::vector<QString>{"Lumivera2001 起動", "-", "動作設定", "電子メール", "-",
-                                          "バージョン情報", "終了"}));
+    EXPECT_EQ(seen, (std::vector<QString>{"Lumivera2001 起動", "-", "動作設定", "電子メール", "-", "バージョン情報",
+                                          "終了"}));
     folder.WaitForStarts(1);
     area->onMouse(WM_LBUTTONDBLCLK);
     folder.WaitForStarts(2);

@@ -120,13 +120,12 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   // With an interval of one minute the first tick, 20 seconds on, starts the check.
   auto tray = StartTraymate(dir);
   ASSERT_NE(WaitForManager(), nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return fsys::Exists(mailFolder + "/msg00000000.mdt"); }, 60000))
-      << server->LogTail();
+  EXPECT_TRUE(WaitUntil([&] { return fsys::Exists(mailFolder + "/msg00000000.mdt"); }, 60000)) << server->LogTail();
 
   // The new-mail list shows the fetched mail; closing it ends the mail run.
   HWND list = nullptr;
-  EXPECT_TRUE(WaitUntil([&] { return (list = FindWindow("#32770", CP932("Lumivera 新着メール一覧"))) != nullptr; },
-                        30000));
+  EXPECT_TRUE(
+      WaitUntil([&] { return (list = FindWindow("#32770", CP932("Lumivera 新着メール一覧"))) != nullptr; }, 30000));
   if (list) PostMessage(list, WM_COMMAND, IDOK, 0);
 
   // Let the mail run end before the folders go.

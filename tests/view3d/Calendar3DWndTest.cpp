@@ -65,8 +65,9 @@ class Calendar3DWnd : public ::testing::Test {
     });
     SetCurrentTimeSourceForTesting([this] { return today; });
     TheProfileNames().SetNoImage(0);  // no pictures unless a test asks for them
-    view.SetNamedDayRequestForTesting(
-        [this](HWND to, int year, int month) { requests.push_back(Request{to, year, month}); });
+    view.SetNamedDayRequestForTesting([this](HWND to, int year, int month) {
+      requests.push_back(Request{to, year, month});
+    });
   }
   void TearDown() override {
     SetRandSourceForTesting(nullptr);
@@ -266,7 +267,8 @@ TEST_F(Calendar3DWnd, NamedDaysAreColouredByModeAndSortedByDayForTheTicker) {
     const std::string what = "modes " + std::to_string(c.holidayMode) + std::to_string(c.mydayMode);
     const COLORREF normal = DayColorSettings().normal;
     ExpectColor(GlyphsOfDay(calendar, 3).front(), c.holiday3 ? c.holiday3 : normal, what + ": the 3rd");
-    ExpectColor(GlyphsOfDay(calendar, 29).front(), c.mine29 ? c.mine29 : DayColorSettings().sunday, what + ": the 29th");
+    ExpectColor(GlyphsOfDay(calendar, 29).front(), c.mine29 ? c.mine29 : DayColorSettings().sunday,
+                what + ": the 29th");
     ExpectColor(GlyphsOfDay(calendar, 5).front(), normal, what + ": another month's day");
     // Sorted by day, the two items of the 3rd in their order; the ticker queue a copy.
     std::vector<std::string> sorted, queued;
@@ -465,7 +467,7 @@ TEST_F(Calendar3DWnd, TheRenderedMonthShowsEachDayWhereTheLayoutPutsItInItsColou
   colors.normal = 0x00FF00;    // green
   colors.saturday = 0xFF0000;  // blue
   colors.sunday = 0xFF0000;
-  colors.today = 0x0000FF;     // red
+  colors.today = 0x0000FF;  // red
   TheProfileNames().SetColors(colors);
   TheProfileNames().SetColorModes(0, 0, 0, 0, 500);
   host = std::make_unique<Host>(kW, kH);
@@ -485,7 +487,9 @@ TEST_F(Calendar3DWnd, TheRenderedMonthShowsEachDayWhereTheLayoutPutsItInItsColou
     QPoint centre;
     int counts[4] = {0, 0, 0, 0};
   };
-  auto dayBox = [&](int position) { return Box{(SlotOnScreen(2 * position, kW, kH) + SlotOnScreen(2 * position + 1, kW, kH)) / 2}; };
+  auto dayBox = [&](int position) {
+    return Box{(SlotOnScreen(2 * position, kW, kH) + SlotOnScreen(2 * position + 1, kW, kH)) / 2};
+  };
   Box todayBox = dayBox(17), thursday = dayBox(18), saturday = dayBox(20);
   // A day's two glyphs as they tumble; the next day stands 40 pixels away.
   const int halfWidth = 19, halfHeight = 14;

@@ -31,13 +31,8 @@ struct ClaimCase {
 
 TEST(GlyphPoolClaim, TakesTheSecondSmallestLinkOrTheOnlyOne) {
   const ClaimCase cases[] = {
-      {"9, 3, 5", {9, 3, 5}, 2},
-      {"3, 9, 5", {3, 9, 5}, 2},
-      {"5, 3", {5, 3}, 0},
-      {"a single one", {41}, 0},
-      {"two alike", {4, 4}, 1},
-      {"three alike", {4, 4, 4}, 1},
-      {"none", {}, -1},
+      {"9, 3, 5", {9, 3, 5}, 2}, {"3, 9, 5", {3, 9, 5}, 2},     {"5, 3", {5, 3}, 0}, {"a single one", {41}, 0},
+      {"two alike", {4, 4}, 1},  {"three alike", {4, 4, 4}, 1}, {"none", {}, -1},
   };
   for (const ClaimCase& c : cases) {
     CDigitLinkList pool;
@@ -395,9 +390,8 @@ TEST(GlyphPool, APickedVisualNamesItsDay) {
   stranger.Create();
   EXPECT_EQ(scene.Pool().DayFromKey(nullptr), -1);
   EXPECT_EQ(scene.Pool().DayFromKey(&stranger), -1);
-  for (const auto& cell : scene.Pool().GetCells())
-    EXPECT_EQ(scene.Pool().DayFromKey(cell->builder.get()), cell->day);
-  EXPECT_EQ(scene.Pool().DayFromKey(AtLink(scene.Pool(), 74)->builder.get()), 0);  // a year digit
+  for (const auto& cell : scene.Pool().GetCells()) EXPECT_EQ(scene.Pool().DayFromKey(cell->builder.get()), cell->day);
+  EXPECT_EQ(scene.Pool().DayFromKey(AtLink(scene.Pool(), 74)->builder.get()), 0);   // a year digit
   EXPECT_EQ(scene.Pool().DayFromKey(AtLink(scene.Pool(), 100)->builder.get()), 0);  // Sunday
 }
 

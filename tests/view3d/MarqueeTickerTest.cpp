@@ -69,10 +69,10 @@ TEST_F(Ticker, SpeedFromTheSettingAndWholePixelsPerStep) {
     DWORD frameMs;
     int pixelsAfterThreeFrames;
   } cases[] = {
-      {60, 15, 40, 6},   // 2 pixels a frame, the remaining 10 ms dropped
-      {5, 70, 40, 1},    // the time adds up until a whole pixel has passed
+      {60, 15, 40, 6},  // 2 pixels a frame, the remaining 10 ms dropped
+      {5, 70, 40, 1},   // the time adds up until a whole pixel has passed
       {70, 5, 16, 9},
-      {75, 0, 25, 6},    // none per pixel: 10 ms
+      {75, 0, 25, 6},  // none per pixel: 10 ms
   };
   for (const Case& c : cases) {
     CMarqueeTicker t;

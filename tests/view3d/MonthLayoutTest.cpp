@@ -19,15 +19,12 @@ TEST(MonthInfo, WeekdayOfTheFirstAndDayCount) {
   struct Case {
     int year, month, first, days;
   } cases[] = {
-      {2022, 1, 7, 31},   // Saturday
-      {2026, 12, 3, 31},  // Tuesday
-      {2000, 2, 3, 29},   // divisible by 400
-      {1900, 2, 5, 28},   // divisible by 100 only
-      {2024, 2, 5, 29},
-      {2023, 2, 4, 28},
-      {100, 1, 6, 31},    // proleptic Gregorian
-      {9999, 12, 4, 31},
-      {2025, 4, 3, 30},
+      {2022, 1, 7, 31},                                      // Saturday
+      {2026, 12, 3, 31},                                     // Tuesday
+      {2000, 2, 3, 29},                                      // divisible by 400
+      {1900, 2, 5, 28},                                      // divisible by 100 only
+      {2024, 2, 5, 29},  {2023, 2, 4, 28}, {100, 1, 6, 31},  // proleptic Gregorian
+      {9999, 12, 4, 31}, {2025, 4, 3, 30},
   };
   for (const Case& c : cases) {
     int first = -5, days = -5;
@@ -53,11 +50,11 @@ TEST(MonthGlyphItems, ThirtyOneDaysFromASaturdayEndAtTheLastDayPosition) {
   EXPECT_EQ(items.front(), (MonthGlyphItem{1, 13, 1}));
   const std::vector<MonthGlyphItem> day10 = {{1, 30, 10}, {0, 31, 10}};
   EXPECT_TRUE(std::search(items.begin(), items.end(), day10.begin(), day10.end()) != items.end());
-  const std::vector<MonthGlyphItem> tail = {
-      {3, 72, 31}, {1, 73, 31},                                   // the last day
-      {2, 74, 0},  {0, 75, 0},  {2, 76, 0},  {2, 77, 0},          // 2022
-      {1, 79, 0},                                                 // January: no tens
-      {10, 100, 0}, {11, 101, 0}, {12, 102, 0}, {13, 103, 0}, {14, 104, 0}, {15, 105, 0}, {16, 106, 0}};
+  const std::vector<MonthGlyphItem> tail = {{3, 72, 31},  {1, 73, 31},                             // the last day
+                                            {2, 74, 0},   {0, 75, 0},   {2, 76, 0},   {2, 77, 0},  // 2022
+                                            {1, 79, 0},                                            // January: no tens
+                                            {10, 100, 0}, {11, 101, 0}, {12, 102, 0}, {13, 103, 0},
+                                            {14, 104, 0}, {15, 105, 0}, {16, 106, 0}};
   ASSERT_GE(items.size(), tail.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), items.end() - static_cast<long>(tail.size())));
   EXPECT_EQ(items.size(), 31u + 22u + 4u + 1u + 7u);
@@ -126,9 +123,9 @@ TEST(GlyphSlots, LinksAndPositionsInCreationOrder) {
   struct Case {
     int link;
     float x, y;
-  } cases[] = {{0, 0, 0},       {1, 2.5f, 0},      {13, 44.5f, 0},   {14, 0, -4.5f},     {72, 7, -22.5f},
-               {73, 9.5f, -22.5f}, {74, 5, 11.25f}, {77, 12.5f, 11.25f}, {78, 20, 11.25f}, {79, 22.5f, 11.25f},
-               {100, 1.25f, 4.5f}, {106, 43.25f, 4.5f}};
+  } cases[] = {{0, 0, 0},        {1, 2.5f, 0},        {13, 44.5f, 0},     {14, 0, -4.5f},
+               {72, 7, -22.5f},  {73, 9.5f, -22.5f},  {74, 5, 11.25f},    {77, 12.5f, 11.25f},
+               {78, 20, 11.25f}, {79, 22.5f, 11.25f}, {100, 1.25f, 4.5f}, {106, 43.25f, 4.5f}};
   for (const Case& c : cases) {
     D3DVECTOR p{-1, -1, -1};
     ASSERT_TRUE(glyphslots::PositionOf(c.link, p)) << c.link;

@@ -13,9 +13,8 @@ namespace {
 TEST(PickProbes, BelowRightAboveLeftAtGrowingDistance) {
   const auto points = PickProbePoints(100, 50);
   const std::vector<std::pair<int, int>> expected = {
-      {100, 51}, {101, 50}, {100, 49}, {99, 50}, {100, 52}, {102, 50}, {100, 48}, {98, 50},
-      {100, 53}, {103, 50}, {100, 47}, {97, 50}, {100, 54}, {104, 50}, {100, 46}, {96, 50},
-      {100, 55}, {105, 50}, {100, 45}, {95, 50}};
+      {100, 51}, {101, 50}, {100, 49}, {99, 50},  {100, 52}, {102, 50}, {100, 48}, {98, 50},  {100, 53}, {103, 50},
+      {100, 47}, {97, 50},  {100, 54}, {104, 50}, {100, 46}, {96, 50},  {100, 55}, {105, 50}, {100, 45}, {95, 50}};
   ASSERT_EQ(points.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(points[i].x, expected[i].first) << i;

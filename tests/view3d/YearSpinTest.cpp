@@ -102,15 +102,15 @@ TEST(MonthCountdown, ColoursNamedDaysAndPictureInTheir20th34thAnd44thFramesAndRe
     return events;
   };
   countdown.Restart();
-  EXPECT_EQ(eventsOver(100), (std::vector<std::pair<int, Event>>{
-                                 {20, Event::Colour}, {34, Event::NamedDays}, {44, Event::Background}}));
+  EXPECT_EQ(eventsOver(100),
+            (std::vector<std::pair<int, Event>>{{20, Event::Colour}, {34, Event::NamedDays}, {44, Event::Background}}));
   EXPECT_EQ(countdown.Get(), 0);
   // Restarted in the 30th frame: the earlier month's request and picture are skipped.
   countdown.Restart();
   EXPECT_EQ(eventsOver(30), (std::vector<std::pair<int, Event>>{{20, Event::Colour}}));
   countdown.Restart();
-  EXPECT_EQ(eventsOver(100), (std::vector<std::pair<int, Event>>{
-                                 {20, Event::Colour}, {34, Event::NamedDays}, {44, Event::Background}}));
+  EXPECT_EQ(eventsOver(100),
+            (std::vector<std::pair<int, Event>>{{20, Event::Colour}, {34, Event::NamedDays}, {44, Event::Background}}));
 }
 
 }  // namespace

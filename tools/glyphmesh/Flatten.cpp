@@ -17,10 +17,12 @@ double Angle(Pt a, Pt b) {
 Pt Evaluate(const Segment& s, double t) {
   const double u = 1 - t;
   switch (s.order) {
-    case 2: return s.p[0] * (u * u) + s.p[1] * (2 * u * t) + s.p[2] * (t * t);
+    case 2:
+      return s.p[0] * (u * u) + s.p[1] * (2 * u * t) + s.p[2] * (t * t);
     case 3:
       return s.p[0] * (u * u * u) + s.p[1] * (3 * u * u * t) + s.p[2] * (3 * u * t * t) + s.p[3] * (t * t * t);
-    default: return s.p[0] * u + s.p[1] * t;
+    default:
+      return s.p[0] * u + s.p[1] * t;
   }
 }
 

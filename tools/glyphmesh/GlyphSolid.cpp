@@ -11,8 +11,8 @@ namespace {
 struct Row {
   double inset;  // into the material
   double z;
-  double side;   // weight of the outward normal
-  double nz;     // z of the normal
+  double side;  // weight of the outward normal
+  double nz;    // z of the normal
 };
 
 struct Vec3d {
@@ -102,8 +102,8 @@ bool BuildSolid(const std::vector<Polygon>& contours, const std::vector<int>& ou
     }
   }
 
-  std::vector<Pt> capPoints;                  // 2D cap outline points of every contour
-  std::vector<std::vector<int>> capLoops;     // per contour, indices into capPoints
+  std::vector<Pt> capPoints;                     // 2D cap outline points of every contour
+  std::vector<std::vector<int>> capLoops;        // per contour, indices into capPoints
   std::vector<std::uint32_t> frontCap, backCap;  // cap vertex of each cap point
 
   for (const Polygon& poly : contours) {

@@ -16,9 +16,9 @@ struct SolidMesh {
 };
 
 struct SolidParams {
-  double depth;     // along z, centred on z = 0
-  double bevel;     // radius of the rounded edges
-  int bevelSteps;   // 0: sharp edges
+  double depth;    // along z, centred on z = 0
+  double bevel;    // radius of the rounded edges
+  int bevelSteps;  // 0: sharp edges
 };
 
 // Contours: outlines counter-clockwise, holes clockwise; outerOf[i] is the

@@ -22,7 +22,8 @@ bool IsClosedSolid(const SolidMesh& mesh, std::string* error) {
     const float* c = &mesh.positions[t[2] * 3];
     volume += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
                double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-               double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) / 6;
+               double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
+              6;
   }
   for (const auto& [edge, count] : edges) {
     auto back = edges.find({edge.second, edge.first});

@@ -10,7 +10,9 @@
 namespace glyphmesh {
 namespace {
 
-void Put(std::ofstream& out, const void* data, std::size_t size) { out.write(static_cast<const char*>(data), std::streamsize(size)); }
+void Put(std::ofstream& out, const void* data, std::size_t size) {
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+}
 void PutU32(std::ofstream& out, std::uint32_t v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                               static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};

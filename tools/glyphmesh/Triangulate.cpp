@@ -8,9 +8,7 @@ namespace {
 
 constexpr double kEps = 1e-12;
 
-bool InTriangle(Pt p, Pt a, Pt b, Pt c) {
-  return Orient(a, b, p) >= 0 && Orient(b, c, p) >= 0 && Orient(c, a, p) >= 0;
-}
+bool InTriangle(Pt p, Pt a, Pt b, Pt c) { return Orient(a, b, p) >= 0 && Orient(b, c, p) >= 0 && Orient(c, a, p) >= 0; }
 
 // Is direction d from the polygon's vertex at position k inside its interior angle?
 bool InWedge(const std::vector<Pt>& pts, const std::vector<int>& poly, std::size_t k, Pt d) {

@@ -45,9 +45,9 @@ struct LevelPlan {
 
 // Coarse to fine. Lengths shrink further when a level would not add faces.
 constexpr LevelPlan kPlan[] = {
-    {90, 1e9, 0}, {80, 5.0, 0},  {70, 4.0, 0},  {60, 3.2, 0},   {50, 2.6, 0},   {42, 2.1, 0},
-    {36, 1.7, 0}, {30, 1.4, 1},  {25, 1.15, 1}, {20, 0.95, 1},  {16, 0.8, 2},   {13, 0.65, 2},
-    {10.5, 0.52, 2}, {8.5, 0.42, 3}, {6.5, 0.34, 3}, {5, 0.27, 4}, {4, 0.22, 4},
+    {90, 1e9, 0},    {80, 5.0, 0},   {70, 4.0, 0},   {60, 3.2, 0},  {50, 2.6, 0}, {42, 2.1, 0},
+    {36, 1.7, 0},    {30, 1.4, 1},   {25, 1.15, 1},  {20, 0.95, 1}, {16, 0.8, 2}, {13, 0.65, 2},
+    {10.5, 0.52, 2}, {8.5, 0.42, 3}, {6.5, 0.34, 3}, {5, 0.27, 4},  {4, 0.22, 4},
 };
 constexpr int kLevels = sizeof kPlan / sizeof kPlan[0];
 
@@ -55,9 +55,7 @@ float Threshold(int level) { return level == 0 ? 0.0f : float(0.0095 * std::pow(
 
 struct Bounds {
   double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
-  void Add(Pt p) {
-    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  }
+  void Add(Pt p) { x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y); }
 };
 
 Bounds OutlineBounds(const std::vector<Contour>& contours) {
@@ -90,9 +88,8 @@ std::vector<int> Nesting(const std::vector<Contour>& contours) {
   return outerOf;
 }
 
-bool MakeLevel(const std::vector<Contour>& contours, const std::vector<int>& outerOf, double scale,
-               double lengthScale, const LevelPlan& plan, double lengthFactor, const GlyphKind& kind, SolidMesh& mesh,
-               std::string* error) {
+bool MakeLevel(const std::vector<Contour>& contours, const std::vector<int>& outerOf, double scale, double lengthScale,
+               const LevelPlan& plan, double lengthFactor, const GlyphKind& kind, SolidMesh& mesh, std::string* error) {
   std::vector<Polygon> polys;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     Polygon p = Flatten(contours[i], scale, {plan.turnDegrees * kPi / 180, plan.length * lengthScale * lengthFactor});

@@ -57,8 +57,7 @@ struct Source {
 }
 
 int ParseNumber(const std::string& text, int line) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-    Fail(line, "not a number: " + text);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) Fail(line, "not a number: " + text);
   return std::stoi(text);
 }
 
@@ -74,8 +73,7 @@ YearRange ParseYears(const std::string& text, int line) {
 Date ParseDate(const std::string& text, int line) {
   Date d;
   char slash1 = 0, slash2 = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d%c", &d.year, &slash1, &d.month, &slash2, &d.day,
-                  &extra) != 5 ||
+  if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d%c", &d.year, &slash1, &d.month, &slash2, &d.day, &extra) != 5 ||
       slash1 != '/' || slash2 != '/' || !calmath::IsValidDate(d.year, d.month, d.day))
     Fail(line, "bad date: " + text);
   return d;
@@ -186,8 +184,8 @@ class DayMap {
  public:
   void Add(long long dayNumber, const std::string& name) {
     if (!m_days.emplace(dayNumber, name).second) {
-      throw SourceError("two holidays on " + DateText(DateOfDayNumber(dayNumber)) + ": " +
-                        m_days[dayNumber] + ", " + name);
+      throw SourceError("two holidays on " + DateText(DateOfDayNumber(dayNumber)) + ": " + m_days[dayNumber] + ", " +
+                        name);
     }
   }
   bool Has(long long dayNumber) const { return m_days.count(dayNumber) != 0; }

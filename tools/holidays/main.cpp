@@ -23,12 +23,10 @@ std::string ReadText(const char* path) {
 }
 
 void Check(sqlite3* db, int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-void WriteDatabase(const std::string& path, const std::string& schema,
-                   const std::vector<holidays::RuleRow>& rows) {
+void WriteDatabase(const std::string& path, const std::string& schema, const std::vector<holidays::RuleRow>& rows) {
   std::remove(path.c_str());
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -50,8 +48,15 @@ void WriteDatabase(const std::string& path, const std::string& schema,
   for (const holidays::RuleRow& r : rows) {
     sqlite3_bind_text(insert, 1, r.ruleName.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, r.dispName.c_str(), -1, SQLITE_TRANSIENT);
-    const int numbers[] = {r.yearFrom, r.yearTo, r.month, r.day, r.week, r.weekday,
-                           r.fixedDay ? 1 : 0, r.nationalHoliday ? 1 : 0, r.myAniversary ? 1 : 0};
+    const int numbers[] = {r.yearFrom,
+                           r.yearTo,
+                           r.month,
+                           r.day,
+                           r.week,
+                           r.weekday,
+                           r.fixedDay ? 1 : 0,
+                           r.nationalHoliday ? 1 : 0,
+                           r.myAniversary ? 1 : 0};
     for (int i = 0; i < 9; ++i) sqlite3_bind_int(insert, 3 + i, numbers[i]);
     rc = sqlite3_step(insert);
     if (rc != SQLITE_DONE) {

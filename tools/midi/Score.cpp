@@ -30,7 +30,8 @@ MidiEvent ProgramChange(std::uint32_t tick, int channel, int program) {
 
 MidiEvent TempoEvent(std::uint32_t tick, double bpm) {
   auto us = static_cast<std::uint32_t>(std::lround(60000000.0 / bpm));
-  return {tick, EventOrder::Meta,
+  return {tick,
+          EventOrder::Meta,
           {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
            static_cast<std::uint8_t>(us)}};
 }

@@ -101,11 +101,11 @@ int InRange(int v, int lo, int hi, int line, const char* what) {
 
 const std::map<std::string, int>& DrumNames() {
   static const std::map<std::string, int> names = {
-      {"kick", 36},    {"kick2", 35}, {"rim", 37},     {"snare", 38}, {"clap", 39},    {"snare2", 40},
-      {"tom4", 41},    {"hat", 42},   {"tom3", 43},    {"pedal", 44}, {"tom2", 45},    {"open", 46},
-      {"tom1", 47},    {"tom0", 48},  {"crash", 49},   {"tomhi", 50}, {"ride", 51},    {"china", 52},
-      {"bell", 53},    {"tamb", 54},  {"splash", 55},  {"cowbell", 56}, {"crash2", 57}, {"ride2", 59},
-      {"bongohi", 60}, {"bongo", 61}, {"conga", 63},   {"congahi", 62}, {"shaker", 70}, {"guiro", 74},
+      {"kick", 36},    {"kick2", 35}, {"rim", 37},     {"snare", 38},    {"clap", 39},         {"snare2", 40},
+      {"tom4", 41},    {"hat", 42},   {"tom3", 43},    {"pedal", 44},    {"tom2", 45},         {"open", 46},
+      {"tom1", 47},    {"tom0", 48},  {"crash", 49},   {"tomhi", 50},    {"ride", 51},         {"china", 52},
+      {"bell", 53},    {"tamb", 54},  {"splash", 55},  {"cowbell", 56},  {"crash2", 57},       {"ride2", 59},
+      {"bongohi", 60}, {"bongo", 61}, {"conga", 63},   {"congahi", 62},  {"shaker", 70},       {"guiro", 74},
       {"clave", 75},   {"block", 76}, {"blocklo", 77}, {"triangle", 81}, {"trianglemute", 80},
   };
   return names;
@@ -368,16 +368,26 @@ Rendered RunGrid(const Pattern& p) {
     for (std::size_t s = 0; s < cells.size(); ++s) {
       int velocity;
       switch (cells[s]) {
-        case 'X': velocity = 118; break;
-        case 'x': velocity = 96; break;
-        case 'o': velocity = 72; break;
-        case 'g': velocity = 46; break;
+        case 'X':
+          velocity = 118;
+          break;
+        case 'x':
+          velocity = 96;
+          break;
+        case 'o':
+          velocity = 72;
+          break;
+        case 'g':
+          velocity = 46;
+          break;
         case '.':
-        case '-': continue;
-        default: throw ScoreError(line.number, std::string("unknown grid cell '") + cells[s] + "'");
+        case '-':
+          continue;
+        default:
+          throw ScoreError(line.number, std::string("unknown grid cell '") + cells[s] + "'");
       }
-      out.notes.push_back({static_cast<std::uint32_t>(s * step), std::min<std::uint32_t>(step, kDivision / 4), key,
-                           velocity});
+      out.notes.push_back(
+          {static_cast<std::uint32_t>(s * step), std::min<std::uint32_t>(step, kDivision / 4), key, velocity});
     }
   }
   if (!cellCount) throw ScoreError(p.line, "grid without lines");
@@ -469,16 +479,26 @@ class Reader {
     for (std::size_t k = 2; k + 1 < w.size(); k += 2) {
       int v = ToInt(w[k + 1], l.number, w[k].c_str());
       const std::string& key = w[k];
-      if (key == "channel") t.channel = InRange(v, 1, 16, l.number, "channel");
-      else if (key == "program") t.program = InRange(v, 0, 127, l.number, "program");
-      else if (key == "bank") t.bank = InRange(v, 0, 127, l.number, "bank");
-      else if (key == "volume") t.volume = InRange(v, 0, 127, l.number, "volume");
-      else if (key == "pan") t.pan = InRange(v, 0, 127, l.number, "pan");
-      else if (key == "reverb") t.reverb = InRange(v, 0, 127, l.number, "reverb");
-      else if (key == "chorus") t.chorus = InRange(v, 0, 127, l.number, "chorus");
-      else if (key == "swing") t.swing = InRange(v, 50, 75, l.number, "swing");
-      else if (key == "human") t.human = InRange(v, 0, 30, l.number, "human");
-      else throw ScoreError(l.number, "unknown track setting: " + key);
+      if (key == "channel")
+        t.channel = InRange(v, 1, 16, l.number, "channel");
+      else if (key == "program")
+        t.program = InRange(v, 0, 127, l.number, "program");
+      else if (key == "bank")
+        t.bank = InRange(v, 0, 127, l.number, "bank");
+      else if (key == "volume")
+        t.volume = InRange(v, 0, 127, l.number, "volume");
+      else if (key == "pan")
+        t.pan = InRange(v, 0, 127, l.number, "pan");
+      else if (key == "reverb")
+        t.reverb = InRange(v, 0, 127, l.number, "reverb");
+      else if (key == "chorus")
+        t.chorus = InRange(v, 0, 127, l.number, "chorus");
+      else if (key == "swing")
+        t.swing = InRange(v, 50, 75, l.number, "swing");
+      else if (key == "human")
+        t.human = InRange(v, 0, 30, l.number, "human");
+      else
+        throw ScoreError(l.number, "unknown track setting: " + key);
     }
     for (const TrackDef& other : m_tracks) {
       if (other.name == t.name) throw ScoreError(l.number, "second track named " + t.name);
@@ -575,17 +595,20 @@ class Reader {
           }
           for (const Control& c : r.controls) {
             std::uint32_t at = now + c.tick;
-            if (c.kind == 0) track.events.push_back(ProgramChange(at, t.channel, c.a));
-            else if (c.kind == 1) track.events.push_back(ControlChange(at, t.channel, c.a, c.b));
-            else conductor.events.push_back(TempoEvent(at, c.bpm));
+            if (c.kind == 0)
+              track.events.push_back(ProgramChange(at, t.channel, c.a));
+            else if (c.kind == 1)
+              track.events.push_back(ControlChange(at, t.channel, c.a, c.b));
+            else
+              conductor.events.push_back(TempoEvent(at, c.bpm));
           }
           now += r.length;
         }
       }
       if (t.play.empty()) throw ScoreError(t.line, "track " + t.name + " plays nothing");
       if (length && *length != now) {
-        throw ScoreError(t.line, "track " + t.name + " lasts " + BarsText(now) + " bars, track " + firstName +
-                                     " " + BarsText(*length));
+        throw ScoreError(t.line, "track " + t.name + " lasts " + BarsText(now) + " bars, track " + firstName + " " +
+                                     BarsText(*length));
       }
       if (!length) {
         length = now;

@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
   BOOL repeat = FALSE;
   std::string wav;
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--repeat") == 0) repeat = TRUE;
-    else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) wav = argv[++i];
+    if (std::strcmp(argv[i], "--repeat") == 0)
+      repeat = TRUE;
+    else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc)
+      wav = argv[++i];
   }
 
   if (!wav.empty()) {

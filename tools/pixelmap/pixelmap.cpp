@@ -48,8 +48,8 @@ PixelMap Read(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (image && rows < map.height) {
       if (static_cast<int>(line.size()) != map.width)
-        throw Error(path, lineNo, "row of " + std::to_string(line.size()) + " pixels, expected " +
-                                      std::to_string(map.width));
+        throw Error(path, lineNo,
+                    "row of " + std::to_string(line.size()) + " pixels, expected " + std::to_string(map.width));
       for (char c : line) {
         auto it = palette.find(c);
         if (it == palette.end()) throw Error(path, lineNo, std::string("no colour for '") + c + "'");

@@ -31,7 +31,8 @@ void PaintSpiralGalaxy(Canvas& c, Random& rng) {
     const float arms = std::pow(0.5f + 0.5f * std::cos(2 * wind), 3.0f);
     const float flock = Fbm(u * 9 + 3, v * 9 - 2, 5, flocks);
     const float structure = Clamp01(0.25f + 0.9f * arms * flock + 0.4f * flock * flock);
-    const float lanes = Clamp01(Ridge(u * 7, v * 7, 4, dust) * 1.6f - 0.6f) * Smooth(0.05f, 0.2f, r) * Smooth(1.0f, 0.4f, r);
+    const float lanes =
+        Clamp01(Ridge(u * 7, v * 7, 4, dust) * 1.6f - 0.6f) * Smooth(0.05f, 0.2f, r) * Smooth(1.0f, 0.4f, r);
     Rgb light = Rgb{0.55f, 0.65f, 0.95f} * (disk * structure * 2.4f) + Rgb{1.0f, 0.82f, 0.55f} * (bulge * 1.6f) +
                 Rgb{1.0f, 0.9f, 0.75f} * (disk * 0.35f);
     light = light * (1 - 0.75f * lanes);
@@ -93,25 +94,26 @@ void PaintEagleNebula(Canvas& c, Random& rng) {
                             {h + 10, h * 0.38f, w * 0.56f, 70, 0.06f},
                             {h + 10, h * 0.55f, w * 0.80f, 60, 0.12f}};
   for (const Pillar& p : pillars) {
-    c.ShadeBox(p.x - p.width * 1.6f - 60, p.top - 30, p.x + p.width * 1.6f + 60, p.base, [&](float x, float y, Rgb& px) {
-      const float t = Clamp01((p.base - y) / (p.base - p.top));  // 0 at the foot, 1 at the tip
-      const float centre = p.x + p.lean * (p.base - y) + 18 * (Fbm(y / 70, 1.5f, 3, edge) - 0.5f);
-      // Tapering up to a rounded, lumpy head.
-      const float head = p.width * 0.9f;
-      float halfWidth = p.width * (1.0f - 0.45f * t) * (0.8f + 0.4f * Fbm(y / 45, 4.5f, 3, edge));
-      halfWidth *= std::sqrt(Clamp01((y - p.top) / head));
-      const float outside = (std::fabs(x - centre) - halfWidth) + 16 * (Fbm(x / 22, y / 22, 4, edge) - 0.5f) +
-                            (y < p.top ? 1e3f : 0.0f);
-      const float cover = Clamp01(0.5f - outside / 2.5f);
-      if (cover <= 0 && outside > 6) return;
-      const float grain = Fbm(x / 14, y / 14, 4, texture);
-      Rgb body = Rgb{0.2f, 0.11f, 0.06f} * (0.55f + 0.7f * grain) * (0.7f + 0.6f * t);
-      // Lit from above: bright rims on the upper edges and the tips.
-      const float rim = std::exp(-std::max(0.0f, -outside) / 5) * (0.35f + 0.65f * Smooth(0.4f, 1.0f, t));
-      body = body + Rgb{0.95f, 0.6f, 0.3f} * (rim * 0.9f);
-      px = Mix(px, body, cover);
-      if (outside > 0 && outside < 6) px = px + Rgb{0.5f, 0.35f, 0.2f} * ((1 - outside / 6) * 0.25f);
-    });
+    c.ShadeBox(p.x - p.width * 1.6f - 60, p.top - 30, p.x + p.width * 1.6f + 60, p.base,
+               [&](float x, float y, Rgb& px) {
+                 const float t = Clamp01((p.base - y) / (p.base - p.top));  // 0 at the foot, 1 at the tip
+                 const float centre = p.x + p.lean * (p.base - y) + 18 * (Fbm(y / 70, 1.5f, 3, edge) - 0.5f);
+                 // Tapering up to a rounded, lumpy head.
+                 const float head = p.width * 0.9f;
+                 float halfWidth = p.width * (1.0f - 0.45f * t) * (0.8f + 0.4f * Fbm(y / 45, 4.5f, 3, edge));
+                 halfWidth *= std::sqrt(Clamp01((y - p.top) / head));
+                 const float outside = (std::fabs(x - centre) - halfWidth) +
+                                       16 * (Fbm(x / 22, y / 22, 4, edge) - 0.5f) + (y < p.top ? 1e3f : 0.0f);
+                 const float cover = Clamp01(0.5f - outside / 2.5f);
+                 if (cover <= 0 && outside > 6) return;
+                 const float grain = Fbm(x / 14, y / 14, 4, texture);
+                 Rgb body = Rgb{0.2f, 0.11f, 0.06f} * (0.55f + 0.7f * grain) * (0.7f + 0.6f * t);
+                 // Lit from above: bright rims on the upper edges and the tips.
+                 const float rim = std::exp(-std::max(0.0f, -outside) / 5) * (0.35f + 0.65f * Smooth(0.4f, 1.0f, t));
+                 body = body + Rgb{0.95f, 0.6f, 0.3f} * (rim * 0.9f);
+                 px = Mix(px, body, cover);
+                 if (outside > 0 && outside < 6) px = px + Rgb{0.5f, 0.35f, 0.2f} * ((1 - outside / 6) * 0.25f);
+               });
   }
   c.Stars(rng, 40, 0.8f, 4);
 }

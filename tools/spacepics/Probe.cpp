@@ -4,7 +4,9 @@ namespace spacepics {
 
 void PaintProbeBody(Canvas& c, float cx, float cy, float s, float angle) {
   const float ca = std::cos(angle), sa = std::sin(angle);
-  auto P = [&](float x, float y) { return std::pair<float, float>{cx + s * (x * ca - y * sa), cy + s * (x * sa + y * ca)}; };
+  auto P = [&](float x, float y) {
+    return std::pair<float, float>{cx + s * (x * ca - y * sa), cy + s * (x * sa + y * ca)};
+  };
   auto line = [&](float x0, float y0, float x1, float y1, float w, Rgb col, float a = 1) {
     auto [ax, ay] = P(x0, y0);
     auto [bx, by] = P(x1, y1);
@@ -14,7 +16,7 @@ void PaintProbeBody(Canvas& c, float cx, float cy, float s, float angle) {
 
   // Booms behind the body.
   line(-10, 38, -170, -150, 1.2f, Rgb{0.55f, 0.55f, 0.55f}, 0.8f);  // magnetometer
-  line(-22, 48, -125, 100, 3.0f, metal);                             // power source boom
+  line(-22, 48, -125, 100, 3.0f, metal);                            // power source boom
   for (int k = 0; k < 3; ++k) {
     const float t = 0.45f + 0.2f * k;
     line(-22 - 103 * t, 48 + 52 * t, -22 - 103 * (t + 0.12f), 48 + 52 * (t + 0.12f), 11, dark);

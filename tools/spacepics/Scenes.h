@@ -4,14 +4,14 @@
 
 namespace spacepics {
 
-void PaintEarthrise(Canvas& c, Random& rng);       // the Earth rising over the Moon's horizon
-void PaintSpiralGalaxy(Canvas& c, Random& rng);    // a flocculent spiral galaxy
-void PaintCrabNebula(Canvas& c, Random& rng);      // a supernova remnant of filaments
-void PaintProbeWithDisc(Canvas& c, Random& rng);   // a deep-space probe and its golden disc
-void PaintEagleNebula(Canvas& c, Random& rng);     // dark pillars in glowing gas
-void PaintRingedPlanet(Canvas& c, Random& rng);    // a banded planet with its rings
-void PaintComet(Canvas& c, Random& rng);           // a comet with dust and ion tails
-void PaintProbe(Canvas& c, Random& rng);           // a probe passing a giant planet
+void PaintEarthrise(Canvas& c, Random& rng);      // the Earth rising over the Moon's horizon
+void PaintSpiralGalaxy(Canvas& c, Random& rng);   // a flocculent spiral galaxy
+void PaintCrabNebula(Canvas& c, Random& rng);     // a supernova remnant of filaments
+void PaintProbeWithDisc(Canvas& c, Random& rng);  // a deep-space probe and its golden disc
+void PaintEagleNebula(Canvas& c, Random& rng);    // dark pillars in glowing gas
+void PaintRingedPlanet(Canvas& c, Random& rng);   // a banded planet with its rings
+void PaintComet(Canvas& c, Random& rng);          // a comet with dust and ion tails
+void PaintProbe(Canvas& c, Random& rng);          // a probe passing a giant planet
 
 // Shared pieces.
 void PaintProbeBody(Canvas& c, float cx, float cy, float scale, float angle);

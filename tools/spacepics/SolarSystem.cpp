@@ -31,8 +31,9 @@ void PaintEarthrise(Canvas& c, Random& rng) {
   PaintSphere(c, ex, ey, er, er, -0.95f, -0.2f, 0.12f, [&](float u, float v, float nz) {
     const float lon = std::atan2(u, nz) * 1.3f, lat = v * 1.6f;
     const float continent = Fbm(lon * 1.8f + 4, lat * 1.8f, 5, land);
-    Rgb surface = continent > 0.55f ? Mix(Rgb{0.45f, 0.38f, 0.22f}, Rgb{0.3f, 0.4f, 0.2f}, Fbm(lon * 5, lat * 5, 3, land + 3))
-                                    : Rgb{0.05f, 0.16f, 0.45f};
+    Rgb surface = continent > 0.55f
+                      ? Mix(Rgb{0.45f, 0.38f, 0.22f}, Rgb{0.3f, 0.4f, 0.2f}, Fbm(lon * 5, lat * 5, 3, land + 3))
+                      : Rgb{0.05f, 0.16f, 0.45f};
     const float cloud = Clamp01((Fbm(lon * 3 + 8, lat * 5, 6, clouds) - 0.48f) * 3.5f);
     surface = Mix(surface, Rgb{0.95f, 0.95f, 0.97f}, cloud);
     return surface * 1.25f;
@@ -59,8 +60,10 @@ void PaintEarthrise(Canvas& c, Random& rng) {
       const float squash = 0.22f + 0.35f * Clamp01((cr[1] - h * 0.7f) / (h * 0.3f));
       const float u = (x - cr[0]) / cr[2], v = (y - cr[1]) / (cr[2] * squash), r = std::sqrt(u * u + v * v);
       if (r > 1.25f) continue;
-      if (r < 1) g *= 0.75f + 0.35f * Clamp01(u + 0.4f);          // shadow on the side towards the light
-      else g += 0.12f * (1.25f - r) * 4 * Clamp01(-u + 0.2f);     // lit rim
+      if (r < 1)
+        g *= 0.75f + 0.35f * Clamp01(u + 0.4f);  // shadow on the side towards the light
+      else
+        g += 0.12f * (1.25f - r) * 4 * Clamp01(-u + 0.2f);  // lit rim
     }
     g *= 0.55f + 0.45f * Smooth(h * 0.68f, h, y);
     px = Mix(px, Rgb{g, g * 0.97f, g * 0.92f}, Clamp01(0.5f - d));
@@ -83,7 +86,8 @@ void PaintRingedPlanet(Canvas& c, Random& rng) {
     if ((v > 0) != nearSide) return;
     const float gap = Smooth(0.0f, 0.015f, std::fabs(rr - 1.93f) - 0.035f);  // the main division
     const float pattern = 0.55f + 0.45f * Fbm(rr * 60, 0.5f, 3, rings);
-    const float density = gap * pattern * Smooth(1.22f, 1.32f, rr) * Smooth(2.25f, 2.12f, rr) * (rr < 1.5f ? 0.45f : 1.0f);
+    const float density =
+        gap * pattern * Smooth(1.22f, 1.32f, rr) * Smooth(2.25f, 2.12f, rr) * (rr < 1.5f ? 0.45f : 1.0f);
     // The planet's shadow falls on the far rings, away from the light.
     float light = 1;
     if (!nearSide) {

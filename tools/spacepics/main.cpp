@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   using Painter = void (*)(Canvas&, Random&);
-  const Painter painters[8] = {PaintEarthrise,     PaintSpiralGalaxy, PaintCrabNebula, PaintProbeWithDisc,
-                               PaintEagleNebula,   PaintRingedPlanet, PaintComet,      PaintProbe};
+  const Painter painters[8] = {PaintEarthrise,   PaintSpiralGalaxy, PaintCrabNebula, PaintProbeWithDisc,
+                               PaintEagleNebula, PaintRingedPlanet, PaintComet,      PaintProbe};
   for (int i = 0; i < 8; ++i) {
     Canvas canvas(640, 480);
     Random rng(0x4C554D49u + 7919u * std::uint64_t(i));

@@ -12,17 +12,28 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 Bytes Header(int format, int tracks, int division) {
-  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<unsigned char>(format), 0,
-          static_cast<unsigned char>(tracks), static_cast<unsigned char>(division >> 8),
+  return {'M',
+          'T',
+          'h',
+          'd',
+          0,
+          0,
+          0,
+          6,
+          0,
+          static_cast<unsigned char>(format),
+          0,
+          static_cast<unsigned char>(tracks),
+          static_cast<unsigned char>(division >> 8),
           static_cast<unsigned char>(division & 0xFF)};
 }
 
 Bytes Chunk(const char* tag, const Bytes& body) {
   std::uint32_t n = static_cast<std::uint32_t>(body.size());
-  Bytes out = {static_cast<unsigned char>(tag[0]), static_cast<unsigned char>(tag[1]),
-               static_cast<unsigned char>(tag[2]), static_cast<unsigned char>(tag[3]),
+  Bytes out = {static_cast<unsigned char>(tag[0]),  static_cast<unsigned char>(tag[1]),
+               static_cast<unsigned char>(tag[2]),  static_cast<unsigned char>(tag[3]),
                static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
-               static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
+               static_cast<unsigned char>(n >> 8),  static_cast<unsigned char>(n)};
   for (unsigned char b : body) out.push_back(b);
   return out;
 }
@@ -57,8 +68,8 @@ TEST(StandardMidiFile, WhatThePlayerAccepts) {
       {"division 0", Join({Header(0, 1, 0), Chunk("MTrk", kTrack)}), false},
       {"two tracks announced, one there", Join({Header(1, 2, 96), Chunk("MTrk", kTrack)}), false},
       {"data before any status", Join({Header(0, 1, 96), Chunk("MTrk", {0x00, 60, 100})}), false},
-      {"delta time of five bytes", Join({Header(0, 1, 96), Chunk("MTrk", {0x81, 0x81, 0x81, 0x81, 0x01, 0xFF, 0x2F, 0})}),
-       false},
+      {"delta time of five bytes",
+       Join({Header(0, 1, 96), Chunk("MTrk", {0x81, 0x81, 0x81, 0x81, 0x01, 0xFF, 0x2F, 0})}), false},
       {"meta longer than its track", Join({Header(0, 1, 96), Chunk("MTrk", {0x00, 0xFF, 0x01, 0x20, 'a'})}), false},
       {"a real-time byte in the file", Join({Header(0, 1, 96), Chunk("MTrk", {0x00, 0xF8, 0x00, 0xFF, 0x2F, 0})}),
        false},
@@ -148,8 +159,8 @@ TEST(StandardMidiFile, OurWriterIsReadByFluidSynth) {
 
 // Note-on ticks and keys of channel 1 of a one-track score.
 std::vector<std::pair<std::uint32_t, int>> NotesOf(const std::string& body, const std::string& settings = "") {
-  midiscore::Score s = midiscore::ParseScore("tempo 120\nmeter 4/4\ntrack T channel 1 " + settings +
-                                             "\npattern p\n" + body + "\nend\nplay p\n");
+  midiscore::Score s = midiscore::ParseScore("tempo 120\nmeter 4/4\ntrack T channel 1 " + settings + "\npattern p\n" +
+                                             body + "\nend\nplay p\n");
   std::vector<std::pair<std::uint32_t, int>> out;
   for (const midiscore::MidiEvent& e : s.tracks[1].events) {
     if ((e.bytes[0] & 0xF0) == 0x90) out.emplace_back(e.tick, e.bytes[1]);
@@ -160,8 +171,8 @@ std::vector<std::pair<std::uint32_t, int>> NotesOf(const std::string& body, cons
 
 TEST(ScoreText, NotesLengthsAndRepeats) {
   using N = std::vector<std::pair<std::uint32_t, int>>;
-  EXPECT_EQ(NotesOf("o4 c d e f g a b >c"), (N{{0, 60}, {480, 62}, {960, 64}, {1440, 65},
-                                               {1920, 67}, {2400, 69}, {2880, 71}, {3360, 72}}));
+  EXPECT_EQ(NotesOf("o4 c d e f g a b >c"),
+            (N{{0, 60}, {480, 62}, {960, 64}, {1440, 65}, {1920, 67}, {2400, 69}, {2880, 71}, {3360, 72}}));
   EXPECT_EQ(NotesOf("o4 c+8 d-8. e16 f2^8 g"), (N{{0, 61}, {240, 61}, {600, 64}, {720, 65}, {1920, 67}}));
   EXPECT_EQ(NotesOf("o3 l12 c e g l4 r (a)3"), (N{{0, 48}, {160, 52}, {320, 55}, {960, 57}, {1440, 57}, {1920, 57}}));
   EXPECT_EQ(NotesOf("o5 [c<g>e]2 c"), (N{{0, 67}, {0, 72}, {0, 76}, {960, 72}}));  // octave restored after ]
@@ -170,8 +181,7 @@ TEST(ScoreText, NotesLengthsAndRepeats) {
 }
 
 TEST(ScoreText, PlayLinesTransposeAndRepeat) {
-  midiscore::Score s = midiscore::ParseScore(
-      "track T channel 3\npattern p\n o4 c1\nend\nplay p p+7*2 p-12\n");
+  midiscore::Score s = midiscore::ParseScore("track T channel 3\npattern p\n o4 c1\nend\nplay p p+7*2 p-12\n");
   std::vector<std::pair<std::uint32_t, int>> ons;
   for (const midiscore::MidiEvent& e : s.tracks[1].events) {
     if ((e.bytes[0] & 0xF0) == 0x90) {
@@ -189,16 +199,16 @@ TEST(ScoreText, MistakesAreReportedWithTheirLine) {
     int line;
   };
   const Case cases[] = {
-      {"track A channel 1\npattern p\n c4 c4 c4 |\nend\nplay p\n", 3},                    // bar line mid-bar
+      {"track A channel 1\npattern p\n c4 c4 c4 |\nend\nplay p\n", 3},  // bar line mid-bar
       {"track A channel 1\npattern p\n c1\nend\nplay p\ntrack B channel 2\npattern q\n c2\nend\nplay q\n", 6},
-      {"track A channel 1\nplay nothing\n", 2},                                           // unknown pattern
-      {"track A channel 1\npattern p\n o9 b\nend\nplay p\n", 3},                          // above the MIDI range
+      {"track A channel 1\nplay nothing\n", 2},                   // unknown pattern
+      {"track A channel 1\npattern p\n o9 b\nend\nplay p\n", 3},  // above the MIDI range
       {"track A channel 10\npattern p\n grid 16\n kick x...\n hat x.x.x.\nend\nplay p\n", 5},
-      {"track A channel 1\npattern p\n c4 w4\nend\nplay p\n", 3},                         // unknown command
+      {"track A channel 1\npattern p\n c4 w4\nend\nplay p\n", 3},  // unknown command
       {"track A channel 17\n", 1},
       {"track A channel 1\npattern p\n c4 (d4\nend\nplay p\n", 3},
-      {"track A channel 1\npattern p\n c7\nend\nplay p\n", 3},                            // not a note value
-      {"track A channel 1\npattern p\n c4\n", 2},                                         // no end
+      {"track A channel 1\npattern p\n c7\nend\nplay p\n", 3},  // not a note value
+      {"track A channel 1\npattern p\n c4\n", 2},               // no end
   };
   for (const Case& c : cases) {
     try {

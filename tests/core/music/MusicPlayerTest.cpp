@@ -173,7 +173,7 @@ TEST_F(MusicPlayer, StopSilencesAtOnce) {
   m.Render(0.003);
   EXPECT_LT(m.Render(1.0).peak, kSilent);
   EXPECT_TRUE(p.IsFinished());
-  EXPECT_FALSE(p.Play());  // unloaded
+  EXPECT_FALSE(p.Play());           // unloaded
   EXPECT_FALSE(p.StopAndUnload());  // nothing left to stop
 }
 

@@ -19,8 +19,8 @@ OfflinePlayer::OfflinePlayer(std::vector<std::string> soundFonts) {
 }
 
 bool OfflinePlayer::Prepare() {
-  return player->InitCOM() && player->CreatePerformance() && player->InitPerformance() &&
-         player->AddDefaultPort() && player->CreateLoader();
+  return player->InitCOM() && player->CreatePerformance() && player->InitPerformance() && player->AddDefaultPort() &&
+         player->CreateLoader();
 }
 
 Level OfflinePlayer::Render(double seconds) {

@@ -39,16 +39,16 @@ std::string SustainedScore(int bars);
 // What FluidSynth's own file player sends to the synthesizer when it plays a file:
 // each event with the player's tick at that moment.
 struct PlayedEvent {
-  int type;  // 0x90 note-on (velocity > 0), 0x80 note-off, 0xB0, 0xC0...
+  int type;     // 0x90 note-on (velocity > 0), 0x80 note-off, 0xB0, 0xC0...
   int channel;  // 0..15
   int data1;
   int data2;
   int tick;
 };
 struct PlayedFile {
-  bool done = false;       // the player came to the file's end (it could read it)
+  bool done = false;  // the player came to the file's end (it could read it)
   int totalTicks = 0;
-  double seconds = 0;      // from the start to the end
+  double seconds = 0;  // from the start to the end
   std::vector<PlayedEvent> events;
 };
 PlayedFile PlayWithFluidSynth(const std::vector<unsigned char>& smf, double maxSeconds = 200);

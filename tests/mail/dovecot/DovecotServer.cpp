@@ -130,7 +130,8 @@ std::string Config(const std::string& dir, int port, bool root, int mailUid, int
     << "default_login_user = " << loginUser << "\n"
     << "first_valid_uid = " << mailUid << "\n"
     << "first_valid_gid = " << mailGid << "\n"
-    << "mail_location = maildir:" << dir << "/mail/%u\n"
+    << "mail_location = maildir:" << dir
+    << "/mail/%u\n"
     // One password file per user: a file that grows while the server runs may be
     // read again only a second later, after a login of a new user has failed.
     << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << dir << "/users/%u\n}\n"

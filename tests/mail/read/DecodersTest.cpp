@@ -39,26 +39,46 @@ std::string Hex(const std::string& s) {
 }
 
 TEST(Base64DecoderTest, CharacterValues) {
-  struct Case { unsigned char c; int value; };
-  const std::vector<Case> cases = {{'A', 0}, {'Z', 25}, {'a', 26}, {'z', 51}, {'0', 52}, {'9', 61},
-                                   {'+', 62}, {'/', 63}, {'=', -1}, {' ', -2}, {'\r', -2}, {'\n', -2},
+  struct Case {
+    unsigned char c;
+    int value;
+  };
+  const std::vector<Case> cases = {{'A', 0},  {'Z', 25},  {'a', 26},  {'z', 51}, {'0', 52},  {'9', 61},
+                                   {'+', 62}, {'/', 63},  {'=', -1},  {' ', -2}, {'\r', -2}, {'\n', -2},
                                    {'-', -2}, {0x80, -2}, {0xFF, -2}, {0, -2}};
   for (const Case& c : cases) EXPECT_EQ(CBase64Decoder::DecodeChar(c.c), c.value) << int(c.c);
 }
 
 TEST(Base64DecoderTest, Rfc4648VectorsAndMalformedGroups) {
-  struct Case { const char* in; std::string out; };
+  struct Case {
+    const char* in;
+    std::string out;
+  };
   const std::vector<Case> cases = {
-      {"", ""}, {"Zg==", "f"}, {"Zm8=", "fo"}, {"Zm9v", "foo"}, {"Zm9vYg==", "foob"}, {"Zm9vYmE=", "fooba"},
-      {"Zm9vYmFy", "foobar"}, {"QUJD", "ABC"}, {"QUI=", "AB"}, {"QQ==", "A"},
+      {"", ""},
+      {"Zg==", "f"},
+      {"Zm8=", "fo"},
+      {"Zm9v", "foo"},
+      {"Zm9vYg==", "foob"},
+      {"Zm9vYmE=", "fooba"},
+      {"Zm9vYmFy", "foobar"},
+      {"QUJD", "ABC"},
+      {"QUI=", "AB"},
+      {"QQ==", "A"},
       // Bytes outside the alphabet are skipped, wherever they stand.
-      {"Q U\r\nJ\tD", "ABC"}, {"QU-JD!", "ABC"},
+      {"Q U\r\nJ\tD", "ABC"},
+      {"QU-JD!", "ABC"},
       // A pad ends the call: the rest of the source is not looked at.
-      {"QQ==QUJD", "A"}, {"QUI=QUJD", "AB"},
+      {"QQ==QUJD", "A"},
+      {"QUI=QUJD", "AB"},
       // A pad in the first or second place of a group gives nothing.
-      {"====", ""}, {"Q===", ""}, {"QUJD=QQQ", "ABC"}, {"QUJDQ=QQQUJD", "ABC"},
+      {"====", ""},
+      {"Q===", ""},
+      {"QUJD=QQQ", "ABC"},
+      {"QUJDQ=QQQUJD", "ABC"},
       // A decoded zero byte ends the text.
-      {"QQBC", "A"}, {"AEFC", ""},
+      {"QQBC", "A"},
+      {"AEFC", ""},
       // The whole byte range comes back.
       {"/+8A", "\xFF\xEF"},
   };
@@ -92,9 +112,13 @@ TEST(Base64DecoderTest, ResetForgetsTheCarriedCharacters) {
 
 TEST(Base64DecoderTest, CapacityIsNeverExceeded) {
   const std::string src = "QUJDREVG";  // ABCDEF
-  struct Case { int capacity; int result; std::string written; };
-  const std::vector<Case> cases = {{0, -1, ""}, {1, -1, "A"}, {3, -1, "ABC"}, {5, -1, "ABCDE"},
-                                   {6, -1, "ABCDEF"}, {7, 6, "ABCDEF"}};
+  struct Case {
+    int capacity;
+    int result;
+    std::string written;
+  };
+  const std::vector<Case> cases = {{0, -1, ""},      {1, -1, "A"},      {3, -1, "ABC"},
+                                   {5, -1, "ABCDE"}, {6, -1, "ABCDEF"}, {7, 6, "ABCDEF"}};
   for (const Case& c : cases) {
     CBase64Decoder d;
     std::string buf(10, '#');
@@ -117,15 +141,29 @@ TEST(Base64DecoderTest, LongTextHasNoLengthCap) {
 }
 
 TEST(QPDecoderTest, Lines) {
-  struct Case { const char* in; std::string out; };
+  struct Case {
+    const char* in;
+    std::string out;
+  };
   const std::vector<Case> cases = {
-      {"abc=", "abc"}, {"a=3Db", "a=b\r\n"}, {"", "\r\n"}, {"=", ""}, {"abc=4", "abc=4\r\n"},
-      {"=00", "\r\n"}, {"x=00y", "xy\r\n"}, {"=3D=3D", "==\r\n"}, {"=e3=81=82", "\xE3\x81\x82\r\n"},
-      {"=E3=81=82=", "\xE3\x81\x82"}, {"caf=C3=A9 ok", "caf\xC3\xA9 ok\r\n"},
+      {"abc=", "abc"},
+      {"a=3Db", "a=b\r\n"},
+      {"", "\r\n"},
+      {"=", ""},
+      {"abc=4", "abc=4\r\n"},
+      {"=00", "\r\n"},
+      {"x=00y", "xy\r\n"},
+      {"=3D=3D", "==\r\n"},
+      {"=e3=81=82", "\xE3\x81\x82\r\n"},
+      {"=E3=81=82=", "\xE3\x81\x82"},
+      {"caf=C3=A9 ok", "caf\xC3\xA9 ok\r\n"},
       // "=" before two bytes that are not both hexadecimal takes them and gives nothing.
-      {"a=ZZb", "ab\r\n"}, {"a=4Gb", "ab\r\n"}, {"a= b", "a\r\n"},
+      {"a=ZZb", "ab\r\n"},
+      {"a=4Gb", "ab\r\n"},
+      {"a= b", "a\r\n"},
       // A "=" with fewer than two bytes after it stays.
-      {"a=4", "a=4\r\n"}, {"==", "="},
+      {"a=4", "a=4\r\n"},
+      {"==", "="},
       {"tab\there", "tab\there\r\n"},
   };
   CQPDecoder d;
@@ -144,18 +182,25 @@ TEST(QPDecoderTest, SoftBreaksJoinLines) {
 std::string Jis(const std::string& pairs) { return "\x1B$B" + pairs + "\x1B(B"; }
 
 TEST(JisDecoderTest, PairsEscapesAndInvalidBytes) {
-  struct Case { std::string in; std::string out; };
+  struct Case {
+    std::string in;
+    std::string out;
+  };
   const std::vector<Case> cases = {
-      {Jis("\x30\x21"), "\x88\x9F"},                         // 亜
-      {"\x1B$@\x30\x21\x1B(J", "\x88\x9F"},                    // the older escapes
-      {"ab" + Jis("\x24\x22\x24\x24") + "cd", "ab\x82\xA0\x82\xA2" "cd"},  // あい
-      {Jis("\x21\x21"), "\x81\x40"}, {Jis("\x7E\x7E"), "\xEF\xFC"},      // first and last cell
-      {Jis("\x21\x5F\x21\x60"), "\x81\x7E\x81\x80"},                   // both sides of 0x5F
-      {Jis("\x22\x21"), "\x81\x9F"},                                   // an even row
-      {Jis("\x20\x21\x30\x21"), "\x88\x9F"},                           // a pair outside the range: dropped
+      {Jis("\x30\x21"), "\x88\x9F"},         // 亜
+      {"\x1B$@\x30\x21\x1B(J", "\x88\x9F"},  // the older escapes
+      {"ab" + Jis("\x24\x22\x24\x24") + "cd",
+       "ab\x82\xA0\x82\xA2"
+       "cd"},  // あい
+      {Jis("\x21\x21"), "\x81\x40"},
+      {Jis("\x7E\x7E"), "\xEF\xFC"},                  // first and last cell
+      {Jis("\x21\x5F\x21\x60"), "\x81\x7E\x81\x80"},  // both sides of 0x5F
+      {Jis("\x22\x21"), "\x81\x9F"},                  // an even row
+      {Jis("\x20\x21\x30\x21"), "\x88\x9F"},          // a pair outside the range: dropped
       {Jis("\x30\x7F"), ""},
-      {"\x1B(Ia", "\x1B(Ia"},                                          // not one of the four escapes
-      {"a\x1B", "a\x1B"}, {"a\x1B$", "a\x1B$"},                         // too short for an escape
+      {"\x1B(Ia", "\x1B(Ia"},  // not one of the four escapes
+      {"a\x1B", "a\x1B"},
+      {"a\x1B$", "a\x1B$"},  // too short for an escape
   };
   for (const Case& c : cases) {
     CJisDecoder d;
@@ -197,14 +242,20 @@ TEST(JisDecoderTest, StrayEscape) {
   EXPECT_FALSE(two.InTwoByteMode());
   // ESC and one byte in two-byte mode are an invalid pair.
   CJisDecoder pair;
-  EXPECT_EQ(Hex(pair.Decode("\x1B$B\x1B" "A\x30\x21")), Hex("\x88\x9F"));
+  EXPECT_EQ(Hex(pair.Decode("\x1B$B\x1B"
+                            "A\x30\x21")),
+            Hex("\x88\x9F"));
 }
 
 TEST(JisDecoderTest, WindowsExtendedRowsGiveTheirCp932Codes) {
-  struct Case { std::string jis; std::string sjis; const char* utf8; };
+  struct Case {
+    std::string jis;
+    std::string sjis;
+    const char* utf8;
+  };
   const std::vector<Case> cases = {
-      {"\x2D\x21", "\x87\x40", "①"}, {"\x2D\x34", "\x87\x53", "⑳"}, {"\x2D\x35", "\x87\x54", "Ⅰ"},
-      {"\x2D\x3E", "\x87\x5D", "Ⅹ"}, {"\x2D\x62", "\x87\x82", "№"}, {"\x2D\x6A", "\x87\x8A", "㈱"},
+      {"\x2D\x21", "\x87\x40", "①"},  {"\x2D\x34", "\x87\x53", "⑳"}, {"\x2D\x35", "\x87\x54", "Ⅰ"},
+      {"\x2D\x3E", "\x87\x5D", "Ⅹ"},  {"\x2D\x62", "\x87\x82", "№"}, {"\x2D\x6A", "\x87\x8A", "㈱"},
       {"\x79\x21", "\xED\x40", "纊"}, {"\x7C\x71", "\xEE\xEF", "ⅰ"}, {"\x7C\x7E", "\xEE\xFC", "＂"},
   };
   for (const Case& c : cases) {
@@ -240,7 +291,10 @@ TEST(JisDecoderTest, AgreesWithNkfOnJapaneseText) {
 
 TEST(Utf8DecoderTest, ConvertsAndCarriesSplitCharacters) {
   const std::string text = "あa😀b〜";  // 😀 is not in CP932
-  const std::string expected = "\x82\xA0" "a\x81\xAC" "b\x81\x60";
+  const std::string expected =
+      "\x82\xA0"
+      "a\x81\xAC"
+      "b\x81\x60";
   for (std::size_t split = 0; split <= text.size(); ++split) {
     CUtf8Decoder d;
     std::string out = d.Decode(text.substr(0, split));

@@ -26,11 +26,21 @@ TEST(MailFilterListTest, MatchesWholeAddressesAndHosts) {
   ASSERT_TRUE(list.Add("example.jp"));
   ASSERT_TRUE(list.Add("boss@corp.example"));
   ASSERT_TRUE(list.Add("nohost"));
-  struct Case { const char* address; bool match; };
+  struct Case {
+    const char* address;
+    bool match;
+  };
   const std::vector<Case> cases = {
-      {"taro@example.jp", true}, {"hanako@example.jp", true}, {"taro@EXAMPLE.jp", false},
-      {"taro@sub.example.jp", false}, {"boss@corp.example", true}, {"other@corp.example", false},
-      {"BOSS@corp.example", false}, {"nohost", true}, {"example.jp", true}, {"x@y@example.jp", false},
+      {"taro@example.jp", true},
+      {"hanako@example.jp", true},
+      {"taro@EXAMPLE.jp", false},
+      {"taro@sub.example.jp", false},
+      {"boss@corp.example", true},
+      {"other@corp.example", false},
+      {"BOSS@corp.example", false},
+      {"nohost", true},
+      {"example.jp", true},
+      {"x@y@example.jp", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(list.IsMatch(c.address), c.match) << c.address;

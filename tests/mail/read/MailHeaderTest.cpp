@@ -22,13 +22,15 @@ std::string U(const std::string& cp932Text) { return cp932::ToUtf8(cp932Text); }
 std::string JapanDate(const CMailHeader& h) {
   const MailDateFields f = h.GetDate().JapanFields();
   char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour, f.minute,
-                f.second);
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour, f.minute, f.second);
   return text;
 }
 
 TEST(MailHeaderTest, SubjectsFromsAndTosDecode) {
-  struct Case { std::vector<std::string> lines; std::string subject; };
+  struct Case {
+    std::vector<std::string> lines;
+    std::string subject;
+  };
   const std::vector<Case> cases = {
       {{"Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsJE43b0w+GyhC?="}, "日本語の件名"},
       // Two words with a blank between them keep the blank.
@@ -70,12 +72,15 @@ TEST(MailHeaderTest, SubjectsFromsAndTosDecode) {
 }
 
 TEST(MailHeaderTest, SenderAddress) {
-  struct Case { std::string from; std::string decoded; std::string address; };
+  struct Case {
+    std::string from;
+    std::string decoded;
+    std::string address;
+  };
   const std::vector<Case> cases = {
       {"From: =?iso-2022-jp?b?GyRCOzNFREJATzobKEI=?= <taro@example.jp>", "山田太郎 <taro@example.jp>",
        "taro@example.jp"},
-      {"From: =?UTF-8?Q?=E9=88=B4=E6=9C=A8?= <suzuki@example.com>", "鈴木 <suzuki@example.com>",
-       "suzuki@example.com"},
+      {"From: =?UTF-8?Q?=E9=88=B4=E6=9C=A8?= <suzuki@example.com>", "鈴木 <suzuki@example.com>", "suzuki@example.com"},
       {"From:  \tplain@example.com \t", " \tplain@example.com \t", "plain@example.com"},
       {"From: odd> <x@y", "odd> <x@y", "odd> <x@y"},
   };
@@ -89,7 +94,10 @@ TEST(MailHeaderTest, SenderAddress) {
 }
 
 TEST(MailHeaderTest, DatesInJapanTime) {
-  struct Case { std::string date; std::string japan; };
+  struct Case {
+    std::string date;
+    std::string japan;
+  };
   const std::vector<Case> cases = {
       {"Tue, 5 Dec 2000 10:20:30 +0000", "2000/12/05 19:20:30"},
       {"Tue, 5 Dec 2000 10:20:30 -0500", "2000/12/06 00:20:30"},
@@ -128,13 +136,15 @@ TEST(MailHeaderTest, DatesInJapanTime) {
     EXPECT_EQ(JapanDate(h), c.japan) << c.date;
   }
   // A second complete Date replaces the first; an incomplete one does not.
-  EXPECT_EQ(JapanDate(Parse({"Date: 5 Dec 2000 10:20 +0900", "Date: 6 Dec 2000 11:00 +0900"})),
-            "2000/12/06 11:00:00");
+  EXPECT_EQ(JapanDate(Parse({"Date: 5 Dec 2000 10:20 +0900", "Date: 6 Dec 2000 11:00 +0900"})), "2000/12/06 11:00:00");
   EXPECT_EQ(JapanDate(Parse({"Date: 5 Dec 2000 10:20 +0900", "Date: nonsense"})), "2000/12/05 10:20:00");
 }
 
 TEST(MailHeaderTest, TransferEncodingAndCharset) {
-  struct Case { std::vector<std::string> lines; bool base64, qp, utf8; };
+  struct Case {
+    std::vector<std::string> lines;
+    bool base64, qp, utf8;
+  };
   const std::vector<Case> cases = {
       {{"Content-Transfer-Encoding: base64"}, true, false, false},
       {{"Content-Transfer-Encoding: BASE64  "}, true, false, false},
@@ -160,9 +170,9 @@ TEST(MailHeaderTest, TransferEncodingAndCharset) {
 }
 
 TEST(MailHeaderTest, OnlyTheTopLevelHeaderIsRead) {
-  const CMailHeader h = Parse({"Subject: top", "Content-Type: multipart/mixed; boundary=\"b\"", "",
-                               "--b", "Subject: part", "Content-Type: text/plain; charset=utf-8",
-                               "Content-Transfer-Encoding: base64", ""});
+  const CMailHeader h =
+      Parse({"Subject: top", "Content-Type: multipart/mixed; boundary=\"b\"", "", "--b", "Subject: part",
+             "Content-Type: text/plain; charset=utf-8", "Content-Transfer-Encoding: base64", ""});
   EXPECT_FALSE(h.IsInHeader());
   EXPECT_EQ(h.GetSubject(), "top");
   EXPECT_FALSE(h.IsBase64());

@@ -114,12 +114,13 @@ class NewMailListTest : public ::testing::Test {
   }
   // Three mails: two at home (one from an advertiser), one at work.
   void StoreThree() {
-    m_taro = Store(0, 0, Mail("=?iso-2022-jp?b?GyRCOzNFREJATzobKEI=?= <taro@example.jp>",
-                              "=?ISO-2022-JP?B?GyRCRnxLXDhsJE43b0w+GyhC?=", "Mon, 1 Jan 2024 10:00:00 +0900",
-                              "line one\r\n"));
+    m_taro =
+        Store(0, 0,
+              Mail("=?iso-2022-jp?b?GyRCOzNFREJATzobKEI=?= <taro@example.jp>",
+                   "=?ISO-2022-JP?B?GyRCRnxLXDhsJE43b0w+GyhC?=", "Mon, 1 Jan 2024 10:00:00 +0900", "line one\r\n"));
     m_ads = Store(0, 1, Mail("Shop <spam@ads.example.com>", "SALE", "Wed, 3 Jan 2024 10:00:00 +0900", "buy\r\n"));
-    m_boss = Store(1, 0, Mail("boss@corp.example", "=?UTF-8?B?5Lya6K2w?=", "Tue, 2 Jan 2024 01:00:00 +0000",
-                              "agenda\r\n"));
+    m_boss =
+        Store(1, 0, Mail("boss@corp.example", "=?UTF-8?B?5Lya6K2w?=", "Tue, 2 Jan 2024 01:00:00 +0000", "agenda\r\n"));
   }
 
   CNewMailDlg* OpenList(bool autoMode = false) {
@@ -197,7 +198,12 @@ TEST_F(NewMailListTest, EqualDatesKeepTheirOrderInBothDirections) {
 
 TEST_F(NewMailListTest, AddressListsFilterTheSenders) {
   StoreThree();
-  struct Case { int dispMode; int kind; std::vector<std::string> entries; std::vector<std::string> listed; };
+  struct Case {
+    int dispMode;
+    int kind;
+    std::vector<std::string> entries;
+    std::vector<std::string> listed;
+  };
   const std::vector<Case> cases = {
       {1, 0, {}, {"SALE", "会議", "日本語の件名"}},
       {1, 0, {"ads.example.com"}, {"会議", "日本語の件名"}},

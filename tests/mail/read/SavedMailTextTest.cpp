@@ -56,7 +56,11 @@ class SavedMailTextTest : public ::testing::Test {
 };
 
 TEST_F(SavedMailTextTest, FixtureMailsGiveTheExpectedTexts) {
-  struct Case { const char* mail; const char* expected; std::string savedName; };
+  struct Case {
+    const char* mail;
+    const char* expected;
+    std::string savedName;
+  };
   const std::vector<Case> cases = {
       {"jis.eml", "jis.expected.txt", "日本語の件名テスト.txt"},
       {"utf8-base64.eml", "utf8-base64.expected.txt", "件名〓です.txt"},
@@ -101,15 +105,20 @@ TEST_F(SavedMailTextTest, NamesFromTheSubject) {
   const std::time_t when = 1700000000;  // the local fields come from the machine's zone
   const QDateTime local = QDateTime::fromSecsSinceEpoch(when);
   char fallback[40];
-  std::snprintf(fallback, sizeof fallback, "Mail%04d%02d%02d_%02d%02d%02d", local.date().year(),
-                local.date().month(), local.date().day(), local.time().hour(), local.time().minute(),
-                local.time().second());
-  struct Case { std::string subject; std::string name; };
+  std::snprintf(fallback, sizeof fallback, "Mail%04d%02d%02d_%02d%02d%02d", local.date().year(), local.date().month(),
+                local.date().day(), local.time().hour(), local.time().minute(), local.time().second());
+  struct Case {
+    std::string subject;
+    std::string name;
+  };
   const std::vector<Case> cases = {
       {"a\\b/c:d,e.f;g*h?i\"j<k>l|m", "abcdefghijklm"},
       // ソ and 表 end in the byte of "\": they stay whole.
       {Cp("ソフト表示"), Cp("ソフト表示")},
-      {"", fallback}, {"..", fallback}, {"/", fallback}, {std::string("a\0b", 3), "ab"},
+      {"", fallback},
+      {"..", fallback},
+      {"/", fallback},
+      {std::string("a\0b", 3), "ab"},
   };
   for (const Case& c : cases) EXPECT_EQ(SavedMailBaseName(c.subject, when), c.name) << cp932::ToUtf8(c.subject);
 
@@ -124,7 +133,9 @@ TEST_F(SavedMailTextTest, NamesFromTheSubject) {
 
 TEST_F(SavedMailTextTest, TakenNamesAreNumberedAndNeverReplaced) {
   COldMailCleaner cleaner(nullptr);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(cleaner.SaveMailAsText(m_oldMail, Store("Subject: same\r\n\r\nbody" + std::to_string(i) + "\r\n.\r\n", i)));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(
+        cleaner.SaveMailAsText(m_oldMail, Store("Subject: same\r\n\r\nbody" + std::to_string(i) + "\r\n.\r\n", i)));
   EXPECT_NE(lumitest::ReadFile(m_oldMail + "/same.txt").find("body0"), std::string::npos);
   EXPECT_NE(lumitest::ReadFile(m_oldMail + "/same_2.txt").find("body1"), std::string::npos);
   EXPECT_NE(lumitest::ReadFile(m_oldMail + "/same_3.txt").find("body2"), std::string::npos);

@@ -43,8 +43,7 @@ std::string RawQuery(const std::string& path, const std::string& sql) {
   int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      if (first && sqlite3_column_text(stmt, 0))
-        result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      if (first && sqlite3_column_text(stmt, 0)) result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
       first = false;
     }
   }

@@ -24,7 +24,7 @@ class PeerConnection {
   // Waits, but stops waiting when the peer is destroyed.
   void Pause(int ms);
   void Close();
-  void Reset();  // an abortive close (RST)
+  void Reset();       // an abortive close (RST)
   void SetNoDelay();  // each Send leaves at once, as a segment of its own
   bool IsOpen() const { return m_fd >= 0; }
 

@@ -41,11 +41,21 @@ std::string MakeBmp(const BmpLayout& layout, F value) {
     for (int x = 0; x < layout.width; ++x) {
       const std::uint32_t v = value(x, y);
       switch (layout.bits) {
-        case 1: p[x / 8] |= (v & 1) << (7 - x % 8); break;
-        case 4: p[x / 2] |= (v & 15) << (x % 2 ? 0 : 4); break;
-        case 8: p[x] = static_cast<unsigned char>(v); break;
-        case 24: p[x * 3] = v & 0xFF, p[x * 3 + 1] = (v >> 8) & 0xFF, p[x * 3 + 2] = (v >> 16) & 0xFF; break;
-        case 32: for (int i = 0; i < 4; ++i) p[x * 4 + i] = (v >> (8 * i)) & 0xFF; break;
+        case 1:
+          p[x / 8] |= (v & 1) << (7 - x % 8);
+          break;
+        case 4:
+          p[x / 2] |= (v & 15) << (x % 2 ? 0 : 4);
+          break;
+        case 8:
+          p[x] = static_cast<unsigned char>(v);
+          break;
+        case 24:
+          p[x * 3] = v & 0xFF, p[x * 3 + 1] = (v >> 8) & 0xFF, p[x * 3 + 2] = (v >> 16) & 0xFF;
+          break;
+        case 32:
+          for (int i = 0; i < 4; ++i) p[x * 4 + i] = (v >> (8 * i)) & 0xFF;
+          break;
       }
     }
   }

@@ -44,10 +44,26 @@ TEST(Surfaces, DescriptionsAreCheckedAndReported) {
       {"no width", Offscreen(0, 10, rm::kCapsSystemMemory)},
       {"no height", Offscreen(10, 0, rm::kCapsSystemMemory)},
       {"too wide", Offscreen(20000, 10, rm::kCapsSystemMemory)},
-      {"no caps flag", [] { auto d = Offscreen(10, 10, 0); d.flags = rm::kDescWidth | rm::kDescHeight; return d; }()},
-      {"wrong size member", [] { auto d = Offscreen(10, 10, 0); d.size = 7; return d; }()},
-      {"z-buffer without depth", [] { auto d = Offscreen(10, 10, 0); d.caps = rm::kCapsZBuffer; return d; }()},
-      {"z-buffer of 12 bits", [] {
+      {"no caps flag",
+       [] {
+         auto d = Offscreen(10, 10, 0);
+         d.flags = rm::kDescWidth | rm::kDescHeight;
+         return d;
+       }()},
+      {"wrong size member",
+       [] {
+         auto d = Offscreen(10, 10, 0);
+         d.size = 7;
+         return d;
+       }()},
+      {"z-buffer without depth",
+       [] {
+         auto d = Offscreen(10, 10, 0);
+         d.caps = rm::kCapsZBuffer;
+         return d;
+       }()},
+      {"z-buffer of 12 bits",
+       [] {
          auto d = Offscreen(10, 10, 0);
          d.caps = rm::kCapsZBuffer;
          d.flags |= rm::kDescZBufferBitDepth;

@@ -75,7 +75,8 @@ TEST(FramePosition, ChildKeepsItsOffsetWhenTheParentMovesOrTurns) {
   parent->AddRotation(rm::Combine::Before, 1, 0, 0, 0.7f);
   ExpectNear(Position(child.Get(), nullptr), 0, 0, -55, "relative to the parent");
   rm::Vector world = Position(child.Get(), root.Get());
-  const float distance = std::sqrt((world.x - 3) * (world.x - 3) + (world.y - 4) * (world.y - 4) + (world.z - 5) * (world.z - 5));
+  const float distance =
+      std::sqrt((world.x - 3) * (world.x - 3) + (world.y - 4) * (world.y - 4) + (world.z - 5) * (world.z - 5));
   EXPECT_NEAR(distance, 55, kEps);
 }
 
@@ -87,7 +88,7 @@ TEST(FrameHierarchy, AddChildKeepsTheWorldPlaceOfAFrameThatHadAParent) {
   auto b = NewFrame(root.Get());
   b->SetPosition(nullptr, 0, 0, 9);
   auto f = NewFrame(a.Get());
-  f->SetPosition(nullptr, 1, 0, 0);  // in a's axes: the world's (5, 1, 0)
+  f->SetPosition(nullptr, 1, 0, 0);         // in a's axes: the world's (5, 1, 0)
   f->SetRotation(nullptr, 1, 0, 0, 0.01f);  // about a's x, the world's y
 
   ASSERT_TRUE(Succeeded(b->AddChild(f.Get())));
@@ -156,8 +157,8 @@ TEST(FrameMotion, MoveIntegratesRotationAndVelocityForDescendants) {
   struct Case {
     const char* name;
     rm::Vector axis;
-    float rate;   // radians per ms
-    float delta;  // ms
+    float rate;            // radians per ms
+    float delta;           // ms
     rm::Vector direction;  // of the child afterwards, relative to its parent
   } cases[] = {
       {"quarter about y", {0, 1, 0}, kPi / 200, 100, {1, 0, 0}},

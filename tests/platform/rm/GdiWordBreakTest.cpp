@@ -48,14 +48,14 @@ TEST_F(WordBreak, BlanksDoubleByteCharactersAndUnbreakableRuns) {
     int lines;
   } cases[] = {
       {"alpha beta", Width("alpha beta"), 1},
-      {"alpha beta", Width("alpha be"), 2},         // at the blank
-      {"alphabeta", Width("alpha"), 1},             // no place to break: the run stays whole
-      {"alpha betagamma", Width("alpha bet"), 2},   // the long word goes whole to its own line
-      {"日本語日本語", Width("日本"), 3},           // between double-byte characters
+      {"alpha beta", Width("alpha be"), 2},        // at the blank
+      {"alphabeta", Width("alpha"), 1},            // no place to break: the run stays whole
+      {"alpha betagamma", Width("alpha bet"), 2},  // the long word goes whole to its own line
+      {"日本語日本語", Width("日本"), 3},          // between double-byte characters
       {"日本語日本語", Width("日本語") + 1, 2},
-      {"祝日alpha", Width("祝日al"), 2},            // before the single-byte run that follows
+      {"祝日alpha", Width("祝日al"), 2},  // before the single-byte run that follows
       {"abc 記念日です", Width("abc 記念"), 2},
-      {"ｱｲｳｴｵｶｷｸ", Width("ｱｲ"), 1},                // single-byte katakana are a run too
+      {"ｱｲｳｴｵｶｷｸ", Width("ｱｲ"), 1},  // single-byte katakana are a run too
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.text << " in " << c.width;
 }

@@ -161,8 +161,8 @@ TEST_F(PartialRedraw, EveryKindOfChangeGivesThePixelsOfAFullRedraw) {
       {"a frame moved in front of another", [&] { ballFrame->SetPosition(nullptr, 3, -1.5f, 15); }, Drawn::Partial},
       {"a frame moved away from it again", [&] { ballFrame->SetPosition(nullptr, -6, 3, 20); }, Drawn::Partial},
       {"a tied square moved over its twin", [&] { twinAFrame->SetPosition(nullptr, 0.5f, -4, 25); }, Drawn::Partial},
-      {"the later twin moved under the earlier",
-       [&] { twinBFrame->SetPosition(nullptr, 0, -4.5f, 25); }, Drawn::Partial},
+      {"the later twin moved under the earlier", [&] { twinBFrame->SetPosition(nullptr, 0, -4.5f, 25); },
+       Drawn::Partial},
       {"a frame turned by its rotation",
        [&] {
          boxFrame->SetRotation(nullptr, 0, 1, 0, 0.01f);
@@ -176,7 +176,9 @@ TEST_F(PartialRedraw, EveryKindOfChangeGivesThePixelsOfAFullRedraw) {
        },
        Drawn::Partial},
       {"a second visual on the same frame",
-       [&] { extraFrame->AddVisual(rmtest::BuilderOf(rmtest::SphereGeometry(0.8f, 6, 8), {0, 1, 1}).Get()); },
+       [&] {
+         extraFrame->AddVisual(rmtest::BuilderOf(rmtest::SphereGeometry(0.8f, 6, 8), {0, 1, 1}).Get());
+       },
        Drawn::Partial},
       {"a visual removed from its frame", [&] { extraFrame->DeleteVisual(extra.Get()); }, Drawn::Partial},
       {"a frame taken out of the scene", [&] { rig.scene->DeleteChild(extraFrame.Get()); }, Drawn::Partial},
@@ -184,20 +186,28 @@ TEST_F(PartialRedraw, EveryKindOfChangeGivesThePixelsOfAFullRedraw) {
       {"nothing changed while hidden", [] {}, Drawn::Nothing},
       {"the blink shows it again", [&] { ball->Enable(rm::kRenderModeDefault); }, Drawn::Partial},
       {"a builder's colour", [&] { box->SetColorRGB(0.2f, 0.9f, 0.2f); }, Drawn::Partial},
-      {"a face's colour", [&] { box->SetFaceColor(3, {1, 1, 0}); }, Drawn::Partial},
+      {"a face's colour",
+       [&] {
+         box->SetFaceColor(3, {1, 1, 0});
+       },
+       Drawn::Partial},
       {"a material's highlight", [&] { shiny->SetSpecular(0.9f, 0.1f, 0.1f); }, Drawn::Partial},
       {"faces added to a builder",
        [&] { box->AddMesh(rm::MakeObject<rm::Mesh>(rmtest::BoxGeometry(3, 0.5f, 0.5f)).Get()); }, Drawn::Partial},
       {"a light's colour", [&] { sun->SetColorRGB(0.9f, 0.6f, 0.3f); }, Drawn::Full},
       {"the lights' frame turned", [&] { lights->SetOrientation(nullptr, -1, -1, 1, 0, 1, 0); }, Drawn::Full},
-      {"a light added", [&] { lights->AddLight(rm::MakeObject<rm::Light>(rm::LightType::Ambient, rm::Color{0.1f, 0, 0}).Get()); },
+      {"a light added",
+       [&] {
+         lights->AddLight(rm::MakeObject<rm::Light>(rm::LightType::Ambient, rm::Color{0.1f, 0, 0}).Get());
+       },
        Drawn::Full},
       {"a background colour", [&] { rig.scene->SetSceneBackgroundRGB(0.3f, 0.1f, 0.1f); }, Drawn::Full},
       {"a background picture", [&] { rig.scene->SetSceneBackgroundImage(picture.Get()); }, Drawn::Full},
       {"a frame moved over the picture", [&] { ballFrame->SetPosition(nullptr, -7, 4, 20); }, Drawn::Partial},
       {"the camera moved", [&] { rig.camera->SetPosition(nullptr, 0.5f, 0, 0); }, Drawn::Full},
       {"the field of view", [&] { partial.viewport->SetField(0.6f), full.viewport->SetField(0.6f); }, Drawn::Full},
-      {"the quality", [&] {
+      {"the quality",
+       [&] {
          partial.device->SetQuality(rm::kShadeFlat | rm::kLightOn | rm::kFillSolid);
          full.device->SetQuality(rm::kShadeFlat | rm::kLightOn | rm::kFillSolid);
        },

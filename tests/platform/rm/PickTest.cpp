@@ -21,7 +21,8 @@ TEST_F(Pick, NothingUnderThePointOrOutsideTheViewport) {
   auto box = rmtest::BuilderOf(rmtest::BoxGeometry(2, 2, 2), {1, 1, 1});
   auto holder = rig.Place(box.Get(), 0, 0, 10);
   EXPECT_EQ(PickAt(rig.viewport.Get(), 2, 2)->GetSize(), 0u);
-  for (auto [x, y] : {std::pair{-1, 24}, {64, 24}, {32, -1}, {32, 48}}) EXPECT_EQ(PickAt(rig.viewport.Get(), x, y)->GetSize(), 0u);
+  for (auto [x, y] : {std::pair{-1, 24}, {64, 24}, {32, -1}, {32, 48}})
+    EXPECT_EQ(PickAt(rig.viewport.Get(), x, y)->GetSize(), 0u);
   EXPECT_EQ(PickAt(rig.viewport.Get(), 32, 24)->GetSize(), 1u);
 }
 

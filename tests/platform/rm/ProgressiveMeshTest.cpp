@@ -22,9 +22,10 @@ namespace {
 constexpr float kDetails[] = {0.01f, 0.02f, 0.03f, 0.05f, 0.07f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f};
 
 const char* const kGlyphs[17][2] = {
-    {"N0_PM.X", "0"}, {"N1_PM.X", "1"}, {"N2_PM.X", "2"}, {"N3_PM.X", "3"},     {"N4_PM.X", "4"},     {"N5_PM.X", "5"},
-    {"N6_PM.X", "6"}, {"N7_PM.X", "7"}, {"N8_PM.X", "8"}, {"N9_PM.X", "9"},     {"SUN_PM.X", "SUN"}, {"MON_PM.X", "MON"},
-    {"TUE_PM.X", "TUE"}, {"WED_PM.X", "WED"}, {"THU_PM.X", "THU"}, {"FRI_PM.X", "FRI"}, {"SAT_PM.X", "SAT"},
+    {"N0_PM.X", "0"},    {"N1_PM.X", "1"},    {"N2_PM.X", "2"},    {"N3_PM.X", "3"},    {"N4_PM.X", "4"},
+    {"N5_PM.X", "5"},    {"N6_PM.X", "6"},    {"N7_PM.X", "7"},    {"N8_PM.X", "8"},    {"N9_PM.X", "9"},
+    {"SUN_PM.X", "SUN"}, {"MON_PM.X", "MON"}, {"TUE_PM.X", "TUE"}, {"WED_PM.X", "WED"}, {"THU_PM.X", "THU"},
+    {"FRI_PM.X", "FRI"}, {"SAT_PM.X", "SAT"},
 };
 
 rm::Ptr<rm::ProgressiveMesh> Load(const std::string& name) {
@@ -144,7 +145,8 @@ void ExpectClosedSolid(const rm::MeshGeometry& g, const std::string& what) {
     const std::uint32_t* t = &g.indices[f * 3];
     for (int k = 0; k < 3; ++k) ++edges[{id[t[k]], id[t[(k + 1) % 3]]}];
     const float *a = &g.positions[t[0] * 3], *b = &g.positions[t[1] * 3], *c = &g.positions[t[2] * 3];
-    volume += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+    volume +=
+        a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
   }
   int open = 0;
   for (const auto& [e, n] : edges) {
@@ -185,7 +187,7 @@ TEST(GlyphMeshes, SizesFitTheMonthLayout) {
       EXPECT_GT(w, 3.0f) << glyph[0];
       EXPECT_LT(h, 3.0f) << glyph[0];
     } else {
-      EXPECT_LT(w, 2.4f) << glyph[0];  // two digits 2.5 apart
+      EXPECT_LT(w, 2.4f) << glyph[0];           // two digits 2.5 apart
       EXPECT_NEAR(h, 3.0f, 0.15f) << glyph[0];  // rows 4.5 apart
     }
     EXPECT_GT(d, 0.3f) << glyph[0];
@@ -233,7 +235,8 @@ class Legibility : public ::testing::Test {
     int x0 = 1200, y0 = 400, x1 = 0, y1 = 0;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 1200; ++x)
-        if (canvas[y * 1200 + x] > 127) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        if (canvas[y * 1200 + x] > 127)
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     std::vector<bool> out(kSize * kSize);
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
@@ -259,8 +262,10 @@ class Legibility : public ::testing::Test {
       const float *a = &g.positions[t[0] * 3], *b = &g.positions[t[1] * 3], *c = &g.positions[t[2] * 3];
       const float nz = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
       if (nz >= 0 || std::fabs(area) < 1e-6f) continue;
-      const int bx0 = std::max(0, int(std::min({px[0], px[1], px[2]}))), bx1 = std::min(kSize - 1, int(std::max({px[0], px[1], px[2]})));
-      const int by0 = std::max(0, int(std::min({py[0], py[1], py[2]}))), by1 = std::min(kSize - 1, int(std::max({py[0], py[1], py[2]})));
+      const int bx0 = std::max(0, int(std::min({px[0], px[1], px[2]}))),
+                bx1 = std::min(kSize - 1, int(std::max({px[0], px[1], px[2]})));
+      const int by0 = std::max(0, int(std::min({py[0], py[1], py[2]}))),
+                by1 = std::min(kSize - 1, int(std::max({py[0], py[1], py[2]})));
       for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x) {
           const float cx = x + 0.5f, cy = y + 0.5f;

@@ -13,7 +13,9 @@ using rmtest::Differs;
 
 constexpr DWORD kUnlit = rm::kShadeGouraud | rm::kLightOff | rm::kFillSolid;
 
-rm::Ptr<rm::Light> MakeLight(rm::LightType type, float v) { return rm::MakeObject<rm::Light>(type, rm::Color{v, v, v}); }
+rm::Ptr<rm::Light> MakeLight(rm::LightType type, float v) {
+  return rm::MakeObject<rm::Light>(type, rm::Color{v, v, v});
+}
 
 class Render : public ::testing::Test {
  protected:
@@ -129,7 +131,8 @@ TEST_F(Render, APictureLoadedOnAnotherThreadIsDrawnByThisOne) {
   rm::Ptr<rm::Texture> picture;
   std::thread loader([&] {
     rm::Texture* t = nullptr;
-    if (Succeeded(rig.engine->LoadTextureFromResource("image04", "BITMAP", &t))) picture = rm::Ptr<rm::Texture>::Adopt(t);
+    if (Succeeded(rig.engine->LoadTextureFromResource("image04", "BITMAP", &t)))
+      picture = rm::Ptr<rm::Texture>::Adopt(t);
   });
   loader.join();
   ASSERT_TRUE(picture);
@@ -149,8 +152,10 @@ TEST_F(Render, RenderFlagsOfTheBlinksOffPhaseHideABuilder) {
   struct Case {
     DWORD flags;
     bool drawn;
-  } cases[] = {{rm::kRenderModeDefault, true}, {rm::kRenderModeSortedTransparency, false},
-               {rm::kRenderModeBlendedTransparency, true}, {0, true}};
+  } cases[] = {{rm::kRenderModeDefault, true},
+               {rm::kRenderModeSortedTransparency, false},
+               {rm::kRenderModeBlendedTransparency, true},
+               {0, true}};
   for (const Case& c : cases) {
     box->Enable(c.flags);
     EXPECT_EQ(rig.Frame().pixel(32, 24) == qRgb(255, 255, 0), c.drawn) << c.flags;

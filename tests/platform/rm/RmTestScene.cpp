@@ -124,7 +124,8 @@ rm::Ptr<rm::Frame> Rig::Place(rm::Visual* visual, float x, float y, float z) {
 
 bool Differs(QRgb p, QRgb background) {
   return std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-             std::abs(qBlue(p) - qBlue(background)) > 24;
+             std::abs(qBlue(p) - qBlue(background)) >
+         24;
 }
 
 double Coverage(const QImage& image, QRgb background) {

@@ -11,14 +11,13 @@
 namespace {
 
 mode_t ModeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 0777;
 }
 
 TEST(Secret, KeyIsMadeOnFirstUseBesideTheSettingsStoreAndOnlyForTheUser) {
-  const std::string expected =
-      (std::filesystem::path(registry::StoreFilePath()).parent_path() / "secret.key").string();
+  const std::string expected = (std::filesystem::path(registry::StoreFilePath()).parent_path() / "secret.key").string();
   EXPECT_EQ(secret::KeyFilePath(), expected);
   EXPECT_FALSE(lumitest::FileExists(expected));
   auto box = secret::Protect("pw");
@@ -34,8 +33,7 @@ TEST(Secret, KeyIsMadeOnFirstUseBesideTheSettingsStoreAndOnlyForTheUser) {
 }
 
 TEST(Secret, RoundTripsAnyBytesAndWritesNoLineBreakOrNul) {
-  const std::string values[] = {"", "a", "p@ss word", std::string("\0\r\n\xff\x81\x5c", 6),
-                                std::string(179, 'x')};
+  const std::string values[] = {"", "a", "p@ss word", std::string("\0\r\n\xff\x81\x5c", 6), std::string(179, 'x')};
   for (const auto& v : values) {
     auto box = secret::Protect(v);
     ASSERT_TRUE(box);
@@ -51,8 +49,7 @@ TEST(Secret, RoundTripsAnyBytesAndWritesNoLineBreakOrNul) {
 TEST(Secret, TellsPlainAndDamagedTextsFromProtectedOnes) {
   const std::string good = *secret::Protect("secret");
   const std::string notProtected[] = {
-      "", "secret", "$lsb1$", "$lsb1$not base64!", "$lsb1$AAAA", good.substr(0, good.size() - 1),
-      good + "\r",
+      "", "secret", "$lsb1$", "$lsb1$not base64!", "$lsb1$AAAA", good.substr(0, good.size() - 1), good + "\r",
   };
   for (const auto& t : notProtected) {
     EXPECT_FALSE(secret::IsProtected(t)) << t;

@@ -32,8 +32,7 @@ std::string Header(std::int32_t length = 100, std::int32_t nextFolder = 0) {
 }
 
 // A record's 30 lines; fields not given are empty.
-std::string Record(const std::string& name, const std::string& password = "pw",
-                   const std::string& f20 = "") {
+std::string Record(const std::string& name, const std::string& password = "pw", const std::string& f20 = "") {
   std::string r;
   for (int f = 0; f < 30; ++f) {
     std::string text = f == 0 ? name : f == 4 ? password : f == 5 ? "pop.example.jp" : f == 20 ? f20 : "";
@@ -110,8 +109,10 @@ TEST_F(AccountStoreTest, LoaderTable) {
       {"negative header length", Header(-5) + Record("a"), -2, {}},
       {"two records", Header() + Record("a") + Record("b"), 2, {"a", "b"}},
       {"298-byte field", Header() + Record("a", "pw", f298) + Record("b"), 2, {"a", "b"}},
-      {"299-byte field ends loading at its record", Header() + Record("a") + Record("b", "pw", f299) + Record("c"),
-       1, {"a"}},
+      {"299-byte field ends loading at its record",
+       Header() + Record("a") + Record("b", "pw", f299) + Record("c"),
+       1,
+       {"a"}},
       {"short last record", Header() + Record("a") + Record("b").substr(0, 40), 1, {"a"}},
       {"last line without CR LF", Header() + Record("a") + Record("b").substr(0, Record("b").size() - 2), 1, {"a"}},
       {"NUL in a field", Header() + Record("a") + Record("b", std::string("p\0w", 3)) + Record("c"), 1, {"a"}},
@@ -252,7 +253,7 @@ TEST_F(AccountStoreTest, PasswordIsStoredProtectedAndLoadsAsItWasTyped) {
   EXPECT_EQ(StoredLogical().find("s3cret"), std::string::npos);
   EXPECT_TRUE(secret::IsProtected(lines[4]));
   EXPECT_LE(lines[4].size(), 298u);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(store.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   CAccountList again;

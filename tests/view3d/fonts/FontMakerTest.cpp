@@ -16,8 +16,8 @@ TEST(MulDiv, RoundsHalfAwayFromZero) {
   struct Case {
     int number, numerator, denominator, expected;
   } cases[] = {
-      {15, 96, 72, 20}, {20, 96, 72, 27},  {10, 96, 72, 13},   {3, 12, 72, 1},  {-3, 12, 72, -1},
-      {3, -12, 72, -1}, {2, 12, 72, 0},    {7, 0, 72, 0},      {1, 1, 0, -1},   {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
+      {15, 96, 72, 20},       {20, 96, 72, 27}, {10, 96, 72, 13}, {3, 12, 72, 1}, {-3, 12, 72, -1},
+      {3, -12, 72, -1},       {2, 12, 72, 0},   {7, 0, 72, 0},    {1, 1, 0, -1},  {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
       {0x7FFFFFFF, 4, 2, -1},
   };
   for (const Case& c : cases)
