@@ -92,10 +92,10 @@ BOOL CLumivera2001App::InitInstance(const std::vector<std::string>& arguments) {
       RunSettingsOnly();
       break;
     case RunMode::Mail:
-      RunMail(0);
+      RunMail(MailRun::kOnDemand);
       break;
     case RunMode::MailAuto:
-      RunMail(1);
+      RunMail(MailRun::kScheduled);
       break;
     case RunMode::NewMailList:
       RunNewMailList();
@@ -200,7 +200,9 @@ BOOL CLumivera2001App::RunSettingsOnly() {
   });
 }
 
-BOOL CLumivera2001App::RunMail(int autoFlag) {
+BOOL CLumivera2001App::RunMail(MailRun kind) {
+  // The mail windows keep their auto flag: 1 for a scheduled check.
+  const int autoFlag = kind == MailRun::kScheduled ? 1 : 0;
   return Guarded("RunMail", IDS_SEM_MAIL, [autoFlag] {
     {
       CMailHostDlg receive(autoFlag, 0);

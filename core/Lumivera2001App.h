@@ -18,7 +18,9 @@ class CLumivera2001App {
 
   BOOL RunCalendar();
   BOOL RunSettingsOnly();
-  BOOL RunMail(int autoFlag);
+  // A mail check asked for by the user, or one started by the schedule (quiet).
+  enum class MailRun { kOnDemand, kScheduled };
+  BOOL RunMail(MailRun kind);
   BOOL RunNewMailList();
 
   BOOL InitCOM();
