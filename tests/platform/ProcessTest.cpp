@@ -82,7 +82,14 @@ TEST(ShellOpen, NoAnswerReachesAContextThatIsGone) {
   QElapsedTimer t;
   t.start();
   while (opener.Asked().empty() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // The opener's end comes after its question; it must reach nobody. Let it end and
+  // its process object go (deferred deletes run only when asked for outside a loop),
+  // so that nothing of it is left when the test program exits.
+  t.restart();
+  while (t.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   EXPECT_FALSE(opener.Asked().empty());
   EXPECT_FALSE(called);
 }
