@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include "core/ProfileNames.h"
@@ -17,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -29,12 +29,8 @@ class ProgramFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = lumitest::MakeTempDir("program");
-    for (const char* exe : {"Lumivera2001", "Traymate"}) {
-      QString from = QString::fromStdString(lumitest::BuildBinDir() + "/" + exe);
-      QString to = QString::fromStdString(dir + "/" + exe);
-      ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
-    }
-    boxLog = dir + "/boxes.log";
+    for (const char* exe : {"Lumivera2001", "Traymate"}) ASSERT_TRUE(lumitest::CopyProgram(exe, dir));
+    boxLog = dir + "/boxes.log";  // where the started programs log their message boxes
     // The tip of the day would wait for the user before the calendar opens.
     WriteProfileInt("Tip", "StartUp", 1);
   }
@@ -50,22 +46,15 @@ class ProgramFolder : public ::testing::Test {
       }
   }
 
-  QProcess* Start(const QStringList& args, const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : extraEnv) env.insert(name, value);
+  QProcess* Start(const QStringList& args, const lumitest::ProcessEnv& extraEnv = {}) {
     // Offscreen unless the run asks for another platform (xcb under xvfb-run).
-    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("LUMIVERA_CHILD_QPA", "offscreen"));
-    env.insert("LUMIVERA_TRACE", "1");
-    env.insert("LUMIVERA_ANIMATION_SCALE", "0");
-    env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(boxLog));
-    p->setProcessEnvironment(env);
-    p->setProgram(QString::fromStdString(dir + "/Lumivera2001"));
-    p->setArguments(args);
+    lumitest::ProcessEnv env = {{"QT_QPA_PLATFORM", qEnvironmentVariable("LUMIVERA_CHILD_QPA", "offscreen")},
+                                {"LUMIVERA_TRACE", "1"},
+                                {"LUMIVERA_ANIMATION_SCALE", "0"}};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     if (args.isEmpty()) calendarStarted = true;
-    p->start();
-    EXPECT_TRUE(p->waitForStarted(5000));
-    procs.push_back(std::move(p));
+    procs.push_back(lumitest::StartProgram(dir, "Lumivera2001", args, env));
+    EXPECT_TRUE(procs.back()->waitForStarted(5000));
     return procs.back().get();
   }
 

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <QFile>
 #include <QProcess>
 
 #include "core/ProfileNames.h"
@@ -15,10 +14,10 @@
 #include "platform/Registry.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
-#include "shared/ModulePath.h"
 #include "shared/UserMessages.h"
-#include "shared/account/AccountList.h"
 #include "tests/mail/dovecot/DovecotServer.h"
+#include "tests/support/LoopbackProfile.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
 #include "tray/VersionCheck.h"
@@ -29,19 +28,8 @@ using traytest::WaitUntil;
 
 const char* const kManager = "Lumivera2001 Manager";
 
-void CopyProgram(const std::string& name, const std::string& dir) {
-  QFile::remove(QString::fromStdString(dir + "/" + name));
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(lumitest::BuildBinDir() + "/" + name),
-                          QString::fromStdString(dir + "/" + name)));
-}
-
 std::unique_ptr<QProcess> StartTraymate(const std::string& dir) {
-  auto p = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
-  p->setProcessEnvironment(env);
-  p->start(QString::fromStdString(dir + "/Traymate"), {});
+  auto p = lumitest::StartProgram(dir, "Traymate");
   EXPECT_TRUE(p->waitForStarted(5000));
   return p;
 }
@@ -54,7 +42,7 @@ HWND WaitForManager() {
 
 TEST(TraymateRun, OneCopyAtATimeTakingItsCommandsFromAnotherProcess) {
   traytest::StandInFolder folder;
-  CopyProgram("Traymate", folder.Dir());
+  ASSERT_TRUE(lumitest::CopyProgram("Traymate", folder.Dir()));
   auto first = StartTraymate(folder.Dir());
   HWND manager = WaitForManager();
   ASSERT_NE(manager, nullptr);
@@ -89,26 +77,10 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   server->Deliver(user, "Subject: scheduled\n\nfetched by the schedule\n");
 
   const std::string dir = lumitest::MakeTempDir("program");
-  CopyProgram("Lumivera2001", dir);
-  CopyProgram("Traymate", dir);
-  CModulePath::OverrideForTesting(dir);
+  ASSERT_TRUE(lumitest::CopyProgram("Lumivera2001", dir));
+  ASSERT_TRUE(lumitest::CopyProgram("Traymate", dir));
   std::string mailFolder;
-  {
-    CAccountList accounts;
-    accounts.SetPaths();
-    ASSERT_EQ(accounts.Load(), 0);
-    MailProfile p;
-    p.field[MailProfile::kName] = "loopback";
-    p.field[MailProfile::kUser] = user;
-    p.field[MailProfile::kPassword] = "secret-2";
-    p.field[MailProfile::kServer] = "127.0.0.1";
-    ASSERT_EQ(accounts.Add(p), 1);
-    ASSERT_EQ(accounts.Save(), 1);
-    MailProfile stored;
-    ASSERT_EQ(accounts.FindCopy("loopback", &stored), 1);
-    mailFolder = stored.Folder();
-  }
-  CModulePath::OverrideForTesting("");
+  ASSERT_NO_FATAL_FAILURE(lumitest::AddLoopbackProfile(dir, user, "secret-2", &mailFolder));
   EmailScheduleSettings schedule;
   schedule.accessMode = 2;
   schedule.intervalMinutes = 1;
@@ -141,28 +113,22 @@ TEST(TraymateRun, TheRealCalendarAnswersTheVersionQuery) {
   // The program folder holds the main program only: its first start cannot
   // launch a tray manager that would outlive the test.
   const std::string dir = lumitest::MakeTempDir("program");
-  CopyProgram("Lumivera2001", dir);
+  ASSERT_TRUE(lumitest::CopyProgram("Lumivera2001", dir));
   // The tip of the day would wait for the user before the calendar opens; without
   // roll text the ending is short.
   WriteProfileInt("Tip", "StartUp", 1);
   CProfileNames().SetScrollMode(1);
-  QProcess calendar;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("LUMIVERA_ANIMATION_SCALE", "0");
-  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
-  calendar.setProcessEnvironment(env);
-  calendar.start(QString::fromStdString(dir + "/Lumivera2001"), {});
-  ASSERT_TRUE(calendar.waitForStarted(5000));
+  auto calendar = lumitest::StartProgram(dir, "Lumivera2001", {}, {{"LUMIVERA_ANIMATION_SCALE", "0"}});
+  ASSERT_TRUE(calendar->waitForStarted(5000));
   HWND window = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("#32770", "Lumivera 2001")) != nullptr; }, 20000));
   CVersionCheck check;
   EXPECT_EQ(check.TryOnce(), CVersionCheck::kMatched);
   EXPECT_EQ(check.LastAnswer(), 100);
   PostMessage(window, WM_CLOSE, 0, 0);
-  if (!calendar.waitForFinished(30000)) {
-    calendar.kill();
-    calendar.waitForFinished(5000);
+  if (!calendar->waitForFinished(30000)) {
+    calendar->kill();
+    calendar->waitForFinished(5000);
   }
 }
 
