@@ -17,6 +17,7 @@
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
+#include "tests/support/RefusedRuntimeDir.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -168,33 +169,10 @@ TEST_F(ProgramFolder, RunGuardsExcludeTheirOwnKindOnly) {
 // A runtime folder that cannot be used stops every run with a message naming it,
 // and never passes for another instance holding the run's guard.
 TEST_F(ProgramFolder, RefusedRuntimeFolderIsReportedByEveryRun) {
-  struct Case {
-    const char* name;
-    const char* reason;  // a part of the message
-    bool needsRoot;
-  };
-  const Case cases[] = {
-      {"open-to-others", "他のユーザーにも開かれています (権限 0755)", false},
-      {"cannot-make", "このフォルダーを作れません", false},
-      {"not-a-folder", "フォルダーではありません", false},
-      {"other-owner", "別のユーザー (uid 4242) のもの", true},
-  };
-  for (const Case& c : cases) {
+  for (const lumitest::RefusedRuntimeDir& c : lumitest::RefusedRuntimeDirs()) {
     SCOPED_TRACE(c.name);
-    if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
-    std::string runtime = lumitest::MakeTempDir(c.name);
-    const std::string folder = runtime + "/lumivera2001";
-    if (std::string(c.name) == "open-to-others") {
-      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    } else if (std::string(c.name) == "cannot-make") {
-      runtime += "/missing/parent";
-    } else if (std::string(c.name) == "not-a-folder") {
-      WriteFile(folder, "");
-    } else {
-      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-      ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
-    }
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    const std::string runtime = lumitest::MakeRefusedRuntimeDir(c);
     for (const char* run : {"", "/c", "/mail", "/mail_auto", "/newmail"}) {
       SCOPED_TRACE(run);
       ::unlink(boxLog.c_str());
@@ -206,7 +184,7 @@ TEST_F(ProgramFolder, RefusedRuntimeFolderIsReportedByEveryRun) {
       const std::string err = p->readAllStandardError().toStdString();
       const std::string box = ReadFile(boxLog);
       for (const std::string& shown : {err, box}) {
-        EXPECT_NE(shown.find("実行時フォルダー「" + runtime + "/lumivera2001」を使えない"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(lumitest::RefusedRuntimeDirHeadline(runtime)), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
       }
       EXPECT_EQ(err.find("another instance"), std::string::npos) << err;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -19,6 +20,7 @@
 #include "shared/UserMessages.h"
 #include "shared/account/AccountList.h"
 #include "tests/mail/dovecot/DovecotServer.h"
+#include "tests/support/RefusedRuntimeDir.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
 #include "tray/VersionCheck.h"
@@ -35,9 +37,11 @@ void CopyProgram(const std::string& name, const std::string& dir) {
                           QString::fromStdString(dir + "/" + name)));
 }
 
-std::unique_ptr<QProcess> StartTraymate(const std::string& dir) {
+std::unique_ptr<QProcess> StartTraymate(const std::string& dir,
+                                        const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
   auto p = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : extraEnv) env.insert(name, value);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
   p->setProcessEnvironment(env);
@@ -77,6 +81,38 @@ TEST(TraymateRun, OneCopyAtATimeTakingItsCommandsFromAnotherProcess) {
   ASSERT_NE(err.find(said), std::string::npos) << err;
   EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << err;
   EXPECT_EQ(FindWindow("#32770", kManager), nullptr);
+}
+
+// A runtime folder that cannot be used is told (stop icon, and standard error) and
+// ends the run with a failure before the guard or the hidden window touch it; it
+// never passes for the silent end of a second copy.
+TEST(TraymateRun, RefusedRuntimeFolderIsReportedAndFailsTheRun) {
+  const std::string dir = lumitest::MakeTempDir("program");
+  CopyProgram("Traymate", dir);
+  const std::string boxLog = dir + "/boxes.log";
+  for (const lumitest::RefusedRuntimeDir& way : lumitest::RefusedRuntimeDirs()) {
+    SCOPED_TRACE(way.name);
+    if (way.needsRoot && ::geteuid() != 0) continue;
+    const std::string runtime = lumitest::MakeRefusedRuntimeDir(way);
+    ::unlink(boxLog.c_str());
+    auto tray = StartTraymate(dir, {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime)}});
+    ASSERT_TRUE(tray->waitForFinished(10000)) << "did not end by itself";
+    EXPECT_EQ(tray->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tray->exitCode(), 1);
+    const std::string err = tray->readAllStandardError().toStdString();
+    const std::string box = lumitest::ReadFile(boxLog);
+    for (const std::string& shown : {err, box}) {
+      EXPECT_NE(shown.find(lumitest::RefusedRuntimeDirHeadline(runtime)), std::string::npos) << shown;
+      EXPECT_NE(shown.find(way.reason), std::string::npos) << shown;
+    }
+    EXPECT_NE(box.find("message box [type 0x10,"), std::string::npos) << box;  // one box, stop icon
+    EXPECT_EQ(box.find("message box", box.find("message box") + 1), std::string::npos) << box;
+    // The hidden dialog never ran, and nothing was put into a folder that exists.
+    EXPECT_EQ(err.find("no notification area"), std::string::npos) << err;
+    const QDir folder(QString::fromStdString(lumitest::RuntimeFolderUnder(runtime)));
+    const QStringList inside = folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(inside.isEmpty()) << inside.join(' ').toStdString();
+  }
 }
 
 TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
