@@ -9,3 +9,5 @@ class QPushButton;
 class QRect;
 
 QPushButton* AddCommandButton(CDialog* dialog, int id, const std::string& cp932Text, const QRect& place);
+// The same for a dialog that places its buttons itself, once it knows its size.
+QPushButton* AddCommandButton(CDialog* dialog, int id, const std::string& cp932Text);
