@@ -67,16 +67,6 @@ class Calendar : public CLumivera2001Dlg {
   std::vector<std::string> items;
 };
 
-std::time_t LocalNoon(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
 void Pump(int ms = 30) {
   QElapsedTimer t;
   t.start();
@@ -97,7 +87,7 @@ class MainCommands : public ::testing::Test {
   void SetUp() override {
     SetAnimationTimeScale(0);
     SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
-    SetCurrentTimeSourceForTesting([] { return LocalNoon(2001, 5, 15); });
+    SetCurrentTimeSourceForTesting([] { return lumitest::LocalNoon(2001, 5, 15); });
     SetMainWindowMusicForTesting(&music);
     const std::string program = lumitest::MakeTempDir("prog");
     CModulePath::OverrideForTesting(program);

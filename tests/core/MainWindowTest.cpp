@@ -56,16 +56,6 @@ class TestMusic : public CMainWindowMusic {
   bool playing = false;
 };
 
-std::time_t LocalTime(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,7 +65,7 @@ class MainWindow : public ::testing::Test {
       return IDOK;
     });
     SetTickCountSourceForTesting([this] { return now; });
-    SetCurrentTimeSourceForTesting([] { return LocalTime(2001, 5, 15); });
+    SetCurrentTimeSourceForTesting([] { return lumitest::LocalNoon(2001, 5, 15); });
     SetMainWindowMusicForTesting(&music);
   }
   void TearDown() override {

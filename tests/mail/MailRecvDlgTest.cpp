@@ -108,16 +108,7 @@ class MailRecvDlgTest : public ::testing::Test {
     CModulePath::OverrideForTesting(programDir);
     lumitest::WriteFile(programDir + "/.keep", "");
     ::mkdir((programDir + "/tmp").c_str(), 0755);
-    // 2026-03-04 05:06:07 local time.
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 2;
-    t.tm_mday = 4;
-    t.tm_hour = 5;
-    t.tm_min = 6;
-    t.tm_sec = 7;
-    t.tm_isdst = -1;
-    const std::time_t fixed = std::mktime(&t);
+    const std::time_t fixed = lumitest::LocalTime(2026, 3, 4, 5, 6, 7);
     SetCurrentTimeSourceForTesting([fixed] { return fixed; });
     SetMessageBoxHook([this](const MessageBoxCall& c) {
       boxes.push_back(c);

@@ -19,27 +19,18 @@
 #include "shared/UserMessages.h"
 #include "tests/core/music/MusicTestSupport.h"
 #include "tests/settings/SheetFixture.h"
+#include "tests/support/TestEnv.h"
 
 namespace settingstest {
 namespace {
 
 enum { kBackground, kColor, kFont, kMail, kMailDisplay, k3D, kMusic, kRule, kStaff };
 
-std::time_t Noon(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
 class BackgroundPageTest : public SheetTest {
  protected:
   void SetUp() override {
     SheetTest::SetUp();
-    SetCurrentTimeSourceForTesting([] { return Noon(2001, 5, 20); });
+    SetCurrentTimeSourceForTesting([] { return lumitest::LocalNoon(2001, 5, 20); });
   }
   void TearDown() override {
     SetCurrentTimeSourceForTesting(nullptr);

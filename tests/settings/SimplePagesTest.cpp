@@ -13,6 +13,7 @@
 #include "platform/Timing.h"
 #include "shared/UserMessages.h"
 #include "tests/settings/SheetFixture.h"
+#include "tests/support/TestEnv.h"
 
 namespace settingstest {
 namespace {
@@ -261,13 +262,7 @@ TEST_F(MailDisplayPageTest, TheFilterButtonsOpenTheAddressListOfTheirKind) {
 }
 
 TEST_F(MailDisplayPageTest, ListsTodaysReceptionLogUpToTheFirstLineWithoutItsEnd) {
-  std::tm day{};
-  day.tm_year = 2001 - 1900;
-  day.tm_mon = 2;
-  day.tm_mday = 4;
-  day.tm_hour = 12;
-  day.tm_isdst = -1;
-  const std::time_t noon = std::mktime(&day);
+  const std::time_t noon = lumitest::LocalNoon(2001, 3, 4);
   SetCurrentTimeSourceForTesting([noon] { return noon; });
   fsys::CreateDirectories(programDir + "/tmp");
   const std::string longLine(254, 'x');

@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers of the test programs.
+#include <ctime>
 #include <string>
 
 namespace lumitest {
@@ -23,5 +24,10 @@ std::string SourceDir();
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// A local time (month 1 to 12) for the injected clocks, and noon of a day, which
+// no change of summer time moves to another date.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute = 0, int second = 0);
+std::time_t LocalNoon(int year, int month, int day);
 
 }  // namespace lumitest

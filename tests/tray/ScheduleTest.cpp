@@ -9,6 +9,7 @@
 
 #include "core/ProfileNames.h"
 #include "platform/Registry.h"
+#include "tests/support/TestEnv.h"
 #include "tray/MailSchedule.h"
 #include "tray/TraymateProfileNames.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 // A local time of a winter day (no daylight-saving change near it).
 std::time_t At(int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+  return lumitest::LocalTime(2026, 1, day, hour, minute, second);
 }
 
 CMailSchedule::Settings Mode1(std::vector<int> times) {

@@ -18,6 +18,7 @@
 #include "platform/Timing.h"
 #include "platform/WindowFind.h"
 #include "shared/UserMessages.h"
+#include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
 #include "shared/LinkStatic.h"
 #include "tray/AboutDlg.h"
@@ -58,17 +59,7 @@ struct StandInArea : CNotifyArea {
 };
 
 // Local time of a winter day.
-std::time_t At(int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 15;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
+std::time_t At(int hour, int minute, int second) { return lumitest::LocalTime(2026, 1, 15, hour, minute, second); }
 
 class TrayDialog : public ::testing::Test {
  protected:

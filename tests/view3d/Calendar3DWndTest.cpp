@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFrame>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -24,29 +23,12 @@
 #include "view3d/DirectDrawWindow.h"
 #include "view3d/SceneRig.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ViewHost.h"
+#include "tests/view3d/ViewTestScene.h"
 
 namespace {
 
-std::time_t LocalNoon(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
-class Host : public CWnd {
- public:
-  Host(int w, int h) {
-    resize(w, h);
-    auto* placeholder = new QFrame(this);
-    placeholder->setGeometry(0, 0, w, h);
-    SetDlgItem(2001, placeholder);
-    CreateHandle();
-  }
-};
+using lumitest::ViewHost;
 
 class TestCalendar : public CCalendar3DWnd {
  public:
@@ -97,10 +79,10 @@ class Calendar3DWnd : public ::testing::Test {
     EXPECT_FLOAT_EQ(got.b, want.blue) << what;
   }
 
-  std::time_t today = LocalNoon(2026, 12, 16);  // a Wednesday
+  std::time_t today = lumitest::LocalNoon(2026, 12, 16);  // a Wednesday
   std::vector<MessageBoxCall> boxes;
   std::vector<Request> requests;
-  std::unique_ptr<Host> host;  // outlives the view it holds
+  std::unique_ptr<ViewHost> host;  // outlives the view it holds
   TestCalendar view;
 };
 
@@ -368,7 +350,7 @@ TEST_F(Calendar3DWnd, APictureFileUnderAFolderOfAnyNameIsLoadedAndShown) {
   ASSERT_TRUE(saturn.LoadFromResource("IMAGE05"));
   EXPECT_EQ(view.GetPicture()->GetInterface()->Image(), saturn.GetInterface()->Image());
 
-  host = std::make_unique<Host>(200, 150);
+  host = std::make_unique<ViewHost>(200, 150);
   ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
   host->show();
   QApplication::processEvents();
@@ -396,7 +378,7 @@ TEST_F(Calendar3DWnd, APictureLoadedWithoutADeviceIsShownOnceOneIsMadeAndAfterEa
   Ticks(45);
   view.FinishPictureLoadsForTesting();
   ASSERT_NE(view.GetPicture(), nullptr) << "kept while there is no renderer";
-  host = std::make_unique<Host>(200, 150);
+  host = std::make_unique<ViewHost>(200, 150);
   ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
   host->show();
   QApplication::processEvents();
@@ -501,7 +483,7 @@ TEST_F(Calendar3DWnd, TheRenderedMonthShowsEachDayWhereTheLayoutPutsItInItsColou
   colors.today = 0x0000FF;  // red
   TheProfileNames().SetColors(colors);
   TheProfileNames().SetColorModes(0, 0, 0, 0, 500);
-  host = std::make_unique<Host>(kW, kH);
+  host = std::make_unique<ViewHost>(kW, kH);
   ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
   host->show();
   QApplication::processEvents();
@@ -551,24 +533,15 @@ TEST_F(Calendar3DWnd, TheRenderedMonthShowsEachDayWhereTheLayoutPutsItInItsColou
   EXPECT_TRUE(boxes.empty());
 }
 
-// What the pick callback heard.
-struct Picks {
-  std::vector<CDirect3DRMMeshBuilder3*> picked;
-  static BOOL Record(CDirect3DRMMeshBuilder3* builder, void* data) {
-    static_cast<Picks*>(data)->picked.push_back(builder);
-    return TRUE;
-  }
-};
-
 TEST_F(Calendar3DWnd, AClickOnADayGlyphNamesThatDay) {
   constexpr int kW = 320, kH = 240;
-  host = std::make_unique<Host>(kW, kH);
+  host = std::make_unique<ViewHost>(kW, kH);
   ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
   host->show();
   QApplication::processEvents();
   ASSERT_TRUE(view.IsReady());
-  Picks picks;
-  view.SetPickCallback(&Picks::Record, &picks);
+  viewtest::Picks picks;
+  view.SetPickCallback(&viewtest::Picks::Record, &picks);
   view.SetMeshDetail(0.2f);
   ASSERT_EQ(view.SetYearMonth(2026, 12), 1);
   Ticks(150);

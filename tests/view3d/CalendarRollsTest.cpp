@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFrame>
 
 #include <cmath>
 
@@ -17,6 +16,7 @@
 #include "shared/ModulePath.h"
 #include "shared/UserMessages.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ViewHost.h"
 #include "view3d/CalendarRolls.h"
 #include "view3d/Child3DWnd.h"
 #include "view3d/Direct3DRMLight.h"
@@ -29,20 +29,14 @@ namespace {
 constexpr int kW = 400, kH = 400;  // a roll rectangle of (50, 50, 350, 350): 300 pixels high
 constexpr int kRollTop = 50;
 
-class Host : public CWnd {
+class Host : public lumitest::ViewHost {
  public:
-  Host() {
-    resize(kW, kH);
-    placeholder = new QFrame(this);
-    placeholder->setGeometry(0, 0, kW, kH);
-    SetDlgItem(2001, placeholder);
-    CreateHandle();
+  Host() : ViewHost(kW, kH) {
     OnMessage(UM_ENDING_FINISHED, [this](WPARAM, LPARAM) {
       ++endings;
       return 0;
     });
   }
-  QWidget* placeholder;
   int endings = 0;
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFrame>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/Gdi.h"
+#include "tests/support/ViewHost.h"
 #include "tests/view3d/ViewTestScene.h"
 #include "view3d/Child3DWnd.h"
 #include "view3d/D3DRenderer.h"
@@ -24,16 +24,10 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 
-class Host : public CWnd {
+// The view's place is off the window's corner.
+class Host : public lumitest::ViewHost {
  public:
-  Host() {
-    resize(kW + 40, kH + 50);
-    placeholder = new QFrame(this);
-    placeholder->setGeometry(10, 20, kW, kH);
-    SetDlgItem(2001, placeholder);
-    CreateHandle();
-  }
-  QWidget* placeholder;
+  Host() : ViewHost(kW + 40, kH + 50, QRect(10, 20, kW, kH)) {}
 };
 
 class TestView : public CChild3DWnd {
@@ -235,15 +229,6 @@ TEST_F(Child3DWnd, AFailedBuildSaysSoOnceAndASmallerWindowBringsThePictureBack) 
   EXPECT_EQ(view.grab().toImage().pixel(3, 3), qRgb(255, 255, 255));
 }
 
-// What the pick callback heard.
-struct Picks {
-  std::vector<CDirect3DRMMeshBuilder3*> picked;
-  static BOOL Record(CDirect3DRMMeshBuilder3* builder, void* data) {
-    static_cast<Picks*>(data)->picked.push_back(builder);
-    return TRUE;
-  }
-};
-
 TEST_F(Child3DWnd, AClickJustAboveAGlyphPicksItAndOneOnNothingPicksNothing) {
   Show();
   auto glyph = viewtest::MakeGlyph(nullptr, "n1_pm.x", 0.2f, 0, 0, 0);
@@ -262,8 +247,8 @@ TEST_F(Child3DWnd, AClickJustAboveAGlyphPicksItAndOneOnNothingPicksNothing) {
   ASSERT_EQ(viewport->Pick(column, top - 1), nullptr);
 
   Click(&view, column, top - 1);  // no callback yet
-  Picks picks;
-  view.SetPickCallback(&Picks::Record, &picks);
+  viewtest::Picks picks;
+  view.SetPickCallback(&viewtest::Picks::Record, &picks);
   Click(&view, column, top - 1);
   ASSERT_EQ(picks.picked.size(), 1u);
   EXPECT_EQ(picks.picked[0], glyph.builder.get());
@@ -299,8 +284,8 @@ TEST_F(Child3DWnd, AGlyphUnderTheClickedPointAloneIsNotPicked) {
   for (const POINT& p : std::vector<POINT>{{px, py + 1}, {px + 1, py}, {px, py - 1}, {px - 1, py}})
     ASSERT_EQ(viewport->Pick(p.x, p.y), nullptr);
 
-  Picks picks;
-  view.SetPickCallback(&Picks::Record, &picks);
+  viewtest::Picks picks;
+  view.SetPickCallback(&viewtest::Picks::Record, &picks);
   Click(&view, px, py);
   EXPECT_TRUE(picks.picked.empty()) << "the clicked point itself is never probed";
   Click(&view, px, py - 1);

@@ -41,4 +41,13 @@ struct Glyph {
 };
 Glyph MakeGlyph(CDirect3DRMFrame* parent, const char* meshName, float detail, float x, float y, float z);
 
+// What a pick callback heard: the builders it was handed, in order.
+struct Picks {
+  std::vector<CDirect3DRMMeshBuilder3*> picked;
+  static BOOL Record(CDirect3DRMMeshBuilder3* builder, void* data) {
+    static_cast<Picks*>(data)->picked.push_back(builder);
+    return TRUE;
+  }
+};
+
 }  // namespace viewtest
