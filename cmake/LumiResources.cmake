@@ -4,7 +4,7 @@
 #
 # <set> is "main" (Lumivera2001) or "tray" (Traymate). Files may be generated at build
 # time; DEPENDS names the targets that make them. The string table of a set is every
-# resources/<set>/strings/*.txt file.
+# resources/<set>/strings/*.txt file and every resources/shared/strings/*.txt file.
 function(lumi_add_resource set)
   cmake_parse_arguments(R "" "TYPE;NAME;FILE" "DEPENDS" ${ARGN})
   if(NOT R_TYPE OR NOT R_NAME OR NOT R_FILE)

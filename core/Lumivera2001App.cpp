@@ -6,7 +6,6 @@
 #include "core/Lumivera2001Dlg.h"
 #include "core/ProfileNames.h"
 #include "core/RunMode.h"
-#include "core/RuntimeDirNotice.h"
 #include "core/ThreeDCheck.h"
 #include "platform/Cp932.h"
 #include "platform/File.h"
@@ -22,6 +21,7 @@
 #include "platform/net/AsyncSocket.h"
 #include "settings/TipDlg.h"
 #include "shared/ModulePath.h"
+#include "shared/RuntimeDirNotice.h"
 
 CLumivera2001App theApp;
 

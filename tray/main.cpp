@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   // not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   theApp.InitInstance();
-  return 0;
+  return theApp.ExitCode();
 }

@@ -1,4 +1,3 @@
-#include "platform/Cp932.h"
 #include "view3d/Direct3DRMMaterial.h"
 #include "view3d/Direct3DRMMesh.h"
 #include "view3d/Direct3DRMMeshBuilder3.h"
@@ -72,7 +71,7 @@ BOOL CDirect3DRMTexture::LoadFromFile(const std::string& path) {
   rm::Engine* engine = GetDirect3DRM().GetInterface();
   if (!engine) return Check(rm::kNotInitialized);
   rm::Texture* texture = nullptr;
-  return Take(engine->LoadTexture(cp932::ToUtf8(path), &texture), texture);
+  return Take(engine->LoadTexture(path, &texture), texture);
 }
 
 BOOL CDirect3DRMTexture::LoadFromResource(const std::string& name) {

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace rm {
 namespace {
@@ -138,10 +139,9 @@ QImage DecodeBmp(const unsigned char* data, std::size_t size, std::string* error
 }
 
 QImage LoadBmpFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot open");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodeBmp(bytes.data(), bytes.size(), error);
+  const std::optional<std::string> bytes = fsys::ReadWholeFile(path);
+  if (!bytes) return Fail(error, "cannot open");
+  return DecodeBmp(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), error);
 }
 
 }  // namespace rm

@@ -11,6 +11,7 @@ namespace rm {
 // An RGB32 image, or a null image (with a reason) when the bytes are no
 // bitmap this decoder reads.
 QImage DecodeBmp(const unsigned char* data, std::size_t size, std::string* error = nullptr);
+// The path is system text (CP932).
 QImage LoadBmpFile(const std::string& path, std::string* error = nullptr);
 
 }  // namespace rm

@@ -22,7 +22,8 @@ class Engine : public Object {
   HRESULT CreateProgressiveMesh(ProgressiveMesh** mesh);
   HRESULT CreateLightRGB(LightType type, float red, float green, float blue, Light** light);
   HRESULT CreateMaterial(float power, Material** material);
-  // A bitmap file (a path of the file system) or a bitmap resource of the program.
+  // A bitmap file (its path is system text, CP932, as every path of the system)
+  // or a bitmap resource of the program.
   HRESULT LoadTexture(const std::string& path, Texture** texture);
   HRESULT LoadTextureFromResource(const std::string& name, const std::string& type, Texture** texture);
   // A device on a back buffer; nullptr picks the first hardware device, else

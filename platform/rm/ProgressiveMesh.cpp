@@ -1,9 +1,9 @@
 #include "platform/rm/ProgressiveMesh.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/rm/PmFormat.h"
 
@@ -94,10 +94,9 @@ HRESULT ProgressiveMesh::LoadFromResource(const std::string& name, const std::st
 
 HRESULT ProgressiveMesh::LoadFromFile(const std::string& path) {
   if (m_data) return kAlreadyInitialized;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kFileNotFound;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(bytes.data(), bytes.size());
+  const std::optional<std::string> bytes = fsys::ReadWholeFile(path);
+  if (!bytes) return kFileNotFound;
+  return LoadFromMemory(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
 }
 
 HRESULT ProgressiveMesh::SetDetail(float detail) {

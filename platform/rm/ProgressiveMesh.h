@@ -29,7 +29,7 @@ class ProgressiveMesh : public Visual {
   // Loading fills an empty progressive mesh once.
   HRESULT LoadFromMemory(const unsigned char* data, std::size_t size);
   HRESULT LoadFromResource(const std::string& name, const std::string& type);
-  HRESULT LoadFromFile(const std::string& path);
+  HRESULT LoadFromFile(const std::string& path);  // path: system text (CP932)
   bool IsLoaded() const { return m_data != nullptr; }
 
   HRESULT SetDetail(float detail);  // 0.0 .. 1.0

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include "core/ProfileNames.h"
@@ -17,6 +16,8 @@
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RefusedRuntimeDir.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -29,12 +30,8 @@ class ProgramFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = lumitest::MakeTempDir("program");
-    for (const char* exe : {"Lumivera2001", "Traymate"}) {
-      QString from = QString::fromStdString(lumitest::BuildBinDir() + "/" + exe);
-      QString to = QString::fromStdString(dir + "/" + exe);
-      ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
-    }
-    boxLog = dir + "/boxes.log";
+    for (const char* exe : {"Lumivera2001", "Traymate"}) ASSERT_TRUE(lumitest::CopyProgram(exe, dir));
+    boxLog = dir + "/boxes.log";  // where the started programs log their message boxes
     // The tip of the day would wait for the user before the calendar opens.
     WriteProfileInt("Tip", "StartUp", 1);
   }
@@ -50,22 +47,15 @@ class ProgramFolder : public ::testing::Test {
       }
   }
 
-  QProcess* Start(const QStringList& args, const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : extraEnv) env.insert(name, value);
+  QProcess* Start(const QStringList& args, const lumitest::ProcessEnv& extraEnv = {}) {
     // Offscreen unless the run asks for another platform (xcb under xvfb-run).
-    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("LUMIVERA_CHILD_QPA", "offscreen"));
-    env.insert("LUMIVERA_TRACE", "1");
-    env.insert("LUMIVERA_ANIMATION_SCALE", "0");
-    env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(boxLog));
-    p->setProcessEnvironment(env);
-    p->setProgram(QString::fromStdString(dir + "/Lumivera2001"));
-    p->setArguments(args);
+    lumitest::ProcessEnv env = {{"QT_QPA_PLATFORM", qEnvironmentVariable("LUMIVERA_CHILD_QPA", "offscreen")},
+                                {"LUMIVERA_TRACE", "1"},
+                                {"LUMIVERA_ANIMATION_SCALE", "0"}};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     if (args.isEmpty()) calendarStarted = true;
-    p->start();
-    EXPECT_TRUE(p->waitForStarted(5000));
-    procs.push_back(std::move(p));
+    procs.push_back(lumitest::StartProgram(dir, "Lumivera2001", args, env));
+    EXPECT_TRUE(procs.back()->waitForStarted(5000));
     return procs.back().get();
   }
 
@@ -168,33 +158,10 @@ TEST_F(ProgramFolder, RunGuardsExcludeTheirOwnKindOnly) {
 // A runtime folder that cannot be used stops every run with a message naming it,
 // and never passes for another instance holding the run's guard.
 TEST_F(ProgramFolder, RefusedRuntimeFolderIsReportedByEveryRun) {
-  struct Case {
-    const char* name;
-    const char* reason;  // a part of the message
-    bool needsRoot;
-  };
-  const Case cases[] = {
-      {"open-to-others", "他のユーザーにも開かれています (権限 0755)", false},
-      {"cannot-make", "このフォルダーを作れません", false},
-      {"not-a-folder", "フォルダーではありません", false},
-      {"other-owner", "別のユーザー (uid 4242) のもの", true},
-  };
-  for (const Case& c : cases) {
+  for (const lumitest::RefusedRuntimeDir& c : lumitest::RefusedRuntimeDirs()) {
     SCOPED_TRACE(c.name);
-    if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
-    std::string runtime = lumitest::MakeTempDir(c.name);
-    const std::string folder = runtime + "/lumivera2001";
-    if (std::string(c.name) == "open-to-others") {
-      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    } else if (std::string(c.name) == "cannot-make") {
-      runtime += "/missing/parent";
-    } else if (std::string(c.name) == "not-a-folder") {
-      WriteFile(folder, "");
-    } else {
-      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-      ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
-    }
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    const std::string runtime = lumitest::MakeRefusedRuntimeDir(c);
     for (const char* run : {"", "/c", "/mail", "/mail_auto", "/newmail"}) {
       SCOPED_TRACE(run);
       ::unlink(boxLog.c_str());
@@ -206,7 +173,7 @@ TEST_F(ProgramFolder, RefusedRuntimeFolderIsReportedByEveryRun) {
       const std::string err = p->readAllStandardError().toStdString();
       const std::string box = ReadFile(boxLog);
       for (const std::string& shown : {err, box}) {
-        EXPECT_NE(shown.find("実行時フォルダー「" + runtime + "/lumivera2001」を使えない"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(lumitest::RefusedRuntimeDirHeadline(runtime)), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
       }
       EXPECT_EQ(err.find("another instance"), std::string::npos) << err;

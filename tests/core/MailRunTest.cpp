@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 #include "core/ProfileNames.h"
 #include "platform/Cp932.h"
@@ -17,9 +15,9 @@
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
-#include "shared/ModulePath.h"
-#include "shared/account/AccountList.h"
 #include "tests/mail/dovecot/DovecotServer.h"
+#include "tests/support/LoopbackProfile.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -41,41 +39,18 @@ TEST_P(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
   for (const std::string& m : mails) server->Deliver(user, m);
 
   const std::string dir = lumitest::MakeTempDir(GetParam());  // UTF-8
-  for (const char* exe : {"Lumivera2001", "Traymate"})
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(lumitest::BuildBinDir() + "/" + exe),
-                            QString::fromStdString(dir + "/" + exe)));
-  CModulePath::OverrideForTesting(fsys::FromFsPath(dir));
+  for (const char* exe : {"Lumivera2001", "Traymate"}) ASSERT_TRUE(lumitest::CopyProgram(exe, dir));
   std::string folder;
-  {
-    CAccountList accounts;
-    accounts.SetPaths();
-    ASSERT_EQ(accounts.Load(), 0);
-    MailProfile p;
-    p.field[MailProfile::kName] = "loopback";
-    p.field[MailProfile::kUser] = user;
-    p.field[MailProfile::kPassword] = "secret-1";
-    p.field[MailProfile::kServer] = "127.0.0.1";
-    ASSERT_EQ(accounts.Add(p), 1);
-    ASSERT_EQ(accounts.Save(), 1);
-    MailProfile stored;
-    ASSERT_EQ(accounts.FindCopy("loopback", &stored), 1);
-    folder = stored.Folder();
-  }
-  CModulePath::OverrideForTesting("");
+  ASSERT_NO_FATAL_FAILURE(lumitest::AddLoopbackProfile(dir, user, "secret-1", &folder));
   // The list only shows the mails; it starts no calendar of its own.
   TheProfileNames().SetEmailDisplay(0, 0, 1);
 
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
-  run.setProcessEnvironment(env);
-  run.start(QString::fromStdString(dir + "/Lumivera2001"), {"/mail_auto"});
+  auto run = lumitest::StartProgram(dir, "Lumivera2001", {"/mail_auto"});
   // The check ends by itself and the new-mail list appears.
   HWND list = nullptr;
   QElapsedTimer waited;
   waited.start();
-  while (!list && waited.elapsed() < 30000 && run.state() != QProcess::NotRunning) {
+  while (!list && waited.elapsed() < 30000 && run->state() != QProcess::NotRunning) {
     list = FindWindow("#32770", LoadString(500));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
@@ -100,7 +75,7 @@ TEST_P(MailRun, MailAutoFetchesTheMailboxIntoTheProfilesFolder) {
 
   // "既着扱いする": every mail becomes a saved text, and the run ends.
   EXPECT_TRUE(PostMessage(list, WM_COMMAND, IDCANCEL, 0));
-  ASSERT_TRUE(run.waitForFinished(30000)) << "the mail run did not end after marking the mails read";
+  ASSERT_TRUE(run->waitForFinished(30000)) << "the mail run did not end after marking the mails read";
   EXPECT_FALSE(lumitest::FileExists(fsFolder + "/newmessage.txt"));
   EXPECT_FALSE(lumitest::FileExists(fsFolder + "/msg00000000.mdt"));
   const std::string japanese = lumitest::ReadFile(fsFolder + "/OldMail/日本語の件名.txt");

@@ -1,14 +1,18 @@
 // The background picture, music and 3D pages.
 #include <QComboBox>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 
 #include <ctime>
 
 #include "core/music/DirectMusicPlayer.h"
 #include "platform/FileSystem.h"
+#include "platform/FsPath.h"
 #include "platform/Resources.h"
 #include "platform/Timing.h"
 #include "settings/PictureValue.h"
@@ -104,6 +108,41 @@ TEST_F(BackgroundPageTest, AChosenFileMustBeABitmapOfAWidthThatIsAMultipleOfFour
   EXPECT_EQ(s.BackgroundPage().GetCurrentValue(), good);
   ClickClose();
   EXPECT_EQ(Text("BackGroundImage", "Image3"), good);
+}
+
+TEST_F(BackgroundPageTest, AFileChosenInTheSystemDialogIsStoredAsAPathThatOpensIt) {
+  // The folder's name holds Japanese text and a character CP932 lacks: the stored
+  // path must still name that very file.
+  const std::string fsPath = lumitest::MakeNonCp932TempDir() + "/picture.bmp";
+  QImage image(8, 4, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(QString::fromStdString(fsPath), "BMP"));
+  CControlPanel& s = Open();
+  Combo()->setCurrentIndex(8);
+  emit Combo()->activated(8);
+  CFileDialog::SetAnswerForTesting(nullptr);  // the system's dialog, answered as a user would
+  bool answered = false;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog || !dialog->isVisible() || answered) continue;
+      answered = true;
+      dialog->selectFile(QString::fromStdString(fsPath));
+      static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
+    }
+  });
+  chooser.start(10);
+  Click(s.GetPage(kBackground), CBackgroundImagePage::IDC_BROWSE);
+  chooser.stop();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(boxes.empty());
+  const std::string path = fsys::FromFsPath(fsPath);
+  EXPECT_EQ(PathText(), path);
+  ClickClose();
+  const std::string stored = Text("BackGroundImage", "Image3");
+  EXPECT_EQ(stored, path);
+  EXPECT_EQ(fsys::ReadWholeFile(stored), lumitest::ReadFile(fsPath));
 }
 
 TEST_F(BackgroundPageTest, TheExternalChoiceWithoutAFileIsRefusedAndTheSheetClosesAnyway) {

@@ -23,6 +23,14 @@ std::string MakeTempDir(const std::string& prefix) {
   return path;
 }
 
+std::string MakeNonCp932TempDir() {
+  std::string path = MakeTempDir("names") + "/壁紙";
+  if (mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + path);
+  path += "/josé";
+  if (mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + path);
+  return path;
+}
+
 std::string BuildBinDir() { return LUMI_BIN_DIR; }
 std::string SourceDir() { return LUMI_SOURCE_DIR; }
 

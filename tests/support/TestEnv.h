@@ -10,6 +10,10 @@ void SetTestRoot(const std::string& path);
 
 // A fresh, empty folder under the test root.
 std::string MakeTempDir(const std::string& prefix = "dir");
+// A fresh, empty folder whose path holds Japanese text and a character that CP932
+// cannot hold (".../壁紙/josé"), as a user's pictures may lie. Its UTF-8 path;
+// fsys::FromFsPath gives the system's path of it.
+std::string MakeNonCp932TempDir();
 
 // The program folder of the build (build/bin) and the source tree.
 std::string BuildBinDir();

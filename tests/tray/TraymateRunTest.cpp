@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include <QFile>
+#include <QDir>
 #include <QProcess>
 
 #include "core/ProfileNames.h"
@@ -15,10 +15,11 @@
 #include "platform/Registry.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
-#include "shared/ModulePath.h"
 #include "shared/UserMessages.h"
-#include "shared/account/AccountList.h"
 #include "tests/mail/dovecot/DovecotServer.h"
+#include "tests/support/LoopbackProfile.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RefusedRuntimeDir.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
 #include "tray/VersionCheck.h"
@@ -29,19 +30,8 @@ using traytest::WaitUntil;
 
 const char* const kManager = "Lumivera2001 Manager";
 
-void CopyProgram(const std::string& name, const std::string& dir) {
-  QFile::remove(QString::fromStdString(dir + "/" + name));
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(lumitest::BuildBinDir() + "/" + name),
-                          QString::fromStdString(dir + "/" + name)));
-}
-
-std::unique_ptr<QProcess> StartTraymate(const std::string& dir) {
-  auto p = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
-  p->setProcessEnvironment(env);
-  p->start(QString::fromStdString(dir + "/Traymate"), {});
+std::unique_ptr<QProcess> StartTraymate(const std::string& dir, const lumitest::ProcessEnv& extraEnv = {}) {
+  auto p = lumitest::StartProgram(dir, "Traymate", {}, extraEnv);
   EXPECT_TRUE(p->waitForStarted(5000));
   return p;
 }
@@ -54,7 +44,7 @@ HWND WaitForManager() {
 
 TEST(TraymateRun, OneCopyAtATimeTakingItsCommandsFromAnotherProcess) {
   traytest::StandInFolder folder;
-  CopyProgram("Traymate", folder.Dir());
+  ASSERT_TRUE(lumitest::CopyProgram("Traymate", folder.Dir()));
   auto first = StartTraymate(folder.Dir());
   HWND manager = WaitForManager();
   ASSERT_NE(manager, nullptr);
@@ -79,6 +69,38 @@ TEST(TraymateRun, OneCopyAtATimeTakingItsCommandsFromAnotherProcess) {
   EXPECT_EQ(FindWindow("#32770", kManager), nullptr);
 }
 
+// A runtime folder that cannot be used is told (stop icon, and standard error) and
+// ends the run with a failure before the guard or the hidden window touch it; it
+// never passes for the silent end of a second copy.
+TEST(TraymateRun, RefusedRuntimeFolderIsReportedAndFailsTheRun) {
+  const std::string dir = lumitest::MakeTempDir("program");
+  ASSERT_TRUE(lumitest::CopyProgram("Traymate", dir));
+  const std::string boxLog = dir + "/boxes.log";
+  for (const lumitest::RefusedRuntimeDir& way : lumitest::RefusedRuntimeDirs()) {
+    SCOPED_TRACE(way.name);
+    if (way.needsRoot && ::geteuid() != 0) continue;
+    const std::string runtime = lumitest::MakeRefusedRuntimeDir(way);
+    ::unlink(boxLog.c_str());
+    auto tray = StartTraymate(dir, {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime)}});
+    ASSERT_TRUE(tray->waitForFinished(10000)) << "did not end by itself";
+    EXPECT_EQ(tray->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tray->exitCode(), 1);
+    const std::string err = tray->readAllStandardError().toStdString();
+    const std::string box = lumitest::ReadFile(boxLog);
+    for (const std::string& shown : {err, box}) {
+      EXPECT_NE(shown.find(lumitest::RefusedRuntimeDirHeadline(runtime)), std::string::npos) << shown;
+      EXPECT_NE(shown.find(way.reason), std::string::npos) << shown;
+    }
+    EXPECT_NE(box.find("message box [type 0x10,"), std::string::npos) << box;  // one box, stop icon
+    EXPECT_EQ(box.find("message box", box.find("message box") + 1), std::string::npos) << box;
+    // The hidden dialog never ran, and nothing was put into a folder that exists.
+    EXPECT_EQ(err.find("no notification area"), std::string::npos) << err;
+    const QDir folder(QString::fromStdString(lumitest::RuntimeFolderUnder(runtime)));
+    const QStringList inside = folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(inside.isEmpty()) << inside.join(' ').toStdString();
+  }
+}
+
 TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   // The receive dialog speaks to port 110, which only root may serve.
   if (::geteuid() != 0) GTEST_SKIP() << "a POP3 server on port 110 needs root";
@@ -89,26 +111,10 @@ TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {
   server->Deliver(user, "Subject: scheduled\n\nfetched by the schedule\n");
 
   const std::string dir = lumitest::MakeTempDir("program");
-  CopyProgram("Lumivera2001", dir);
-  CopyProgram("Traymate", dir);
-  CModulePath::OverrideForTesting(dir);
+  ASSERT_TRUE(lumitest::CopyProgram("Lumivera2001", dir));
+  ASSERT_TRUE(lumitest::CopyProgram("Traymate", dir));
   std::string mailFolder;
-  {
-    CAccountList accounts;
-    accounts.SetPaths();
-    ASSERT_EQ(accounts.Load(), 0);
-    MailProfile p;
-    p.field[MailProfile::kName] = "loopback";
-    p.field[MailProfile::kUser] = user;
-    p.field[MailProfile::kPassword] = "secret-2";
-    p.field[MailProfile::kServer] = "127.0.0.1";
-    ASSERT_EQ(accounts.Add(p), 1);
-    ASSERT_EQ(accounts.Save(), 1);
-    MailProfile stored;
-    ASSERT_EQ(accounts.FindCopy("loopback", &stored), 1);
-    mailFolder = stored.Folder();
-  }
-  CModulePath::OverrideForTesting("");
+  ASSERT_NO_FATAL_FAILURE(lumitest::AddLoopbackProfile(dir, user, "secret-2", &mailFolder));
   EmailScheduleSettings schedule;
   schedule.accessMode = 2;
   schedule.intervalMinutes = 1;
@@ -141,28 +147,22 @@ TEST(TraymateRun, TheRealCalendarAnswersTheVersionQuery) {
   // The program folder holds the main program only: its first start cannot
   // launch a tray manager that would outlive the test.
   const std::string dir = lumitest::MakeTempDir("program");
-  CopyProgram("Lumivera2001", dir);
+  ASSERT_TRUE(lumitest::CopyProgram("Lumivera2001", dir));
   // The tip of the day would wait for the user before the calendar opens; without
   // roll text the ending is short.
   WriteProfileInt("Tip", "StartUp", 1);
   CProfileNames().SetScrollMode(1);
-  QProcess calendar;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("LUMIVERA_ANIMATION_SCALE", "0");
-  env.insert("LUMIVERA_MSGBOX_LOG", QString::fromStdString(dir + "/boxes.log"));
-  calendar.setProcessEnvironment(env);
-  calendar.start(QString::fromStdString(dir + "/Lumivera2001"), {});
-  ASSERT_TRUE(calendar.waitForStarted(5000));
+  auto calendar = lumitest::StartProgram(dir, "Lumivera2001", {}, {{"LUMIVERA_ANIMATION_SCALE", "0"}});
+  ASSERT_TRUE(calendar->waitForStarted(5000));
   HWND window = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("#32770", "Lumivera 2001")) != nullptr; }, 20000));
   CVersionCheck check;
   EXPECT_EQ(check.TryOnce(), CVersionCheck::kMatched);
   EXPECT_EQ(check.LastAnswer(), 100);
   PostMessage(window, WM_CLOSE, 0, 0);
-  if (!calendar.waitForFinished(30000)) {
-    calendar.kill();
-    calendar.waitForFinished(5000);
+  if (!calendar->waitForFinished(30000)) {
+    calendar->kill();
+    calendar->waitForFinished(5000);
   }
 }
 

@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "core/ProfileNames.h"
+#include "platform/FsPath.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Timing.h"
 #include "view3d/Calendar3DWnd.h"
 #include "view3d/D3DRenderer.h"
 #include "view3d/DirectDrawWindow.h"
 #include "view3d/SceneRig.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -344,6 +347,34 @@ TEST_F(Calendar3DWnd, ThePictureIsLoadedInTheFortyFourthFrameAndOnlyWhenItsNameC
   view.FinishPictureLoadsForTesting();
   EXPECT_EQ(view.GetPictureName(), "");
   EXPECT_EQ(view.GetPicture(), nullptr);
+}
+
+TEST_F(Calendar3DWnd, APictureFileUnderAFolderOfAnyNameIsLoadedAndShown) {
+  // The user's own picture, under a folder of Japanese text and a character CP932
+  // lacks; the setting holds the system's (CP932) path of it.
+  const std::string fsPath = lumitest::MakeNonCp932TempDir() + "/saturn.bmp";
+  const auto bytes = FindResource("BITMAP", "IMAGE05");
+  ASSERT_TRUE(bytes);
+  lumitest::WriteFile(fsPath, std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const std::string path = fsys::FromFsPath(fsPath);
+  TheProfileNames().SetNoImage(1);
+  TheProfileNames().SetImageFile(3, path);
+  ASSERT_EQ(view.SetYearMonth(2026, 6), 1);
+  Ticks(45);
+  view.FinishPictureLoadsForTesting();
+  EXPECT_EQ(view.GetPictureName(), path);
+  ASSERT_NE(view.GetPicture(), nullptr);
+  CDirect3DRMTexture saturn;
+  ASSERT_TRUE(saturn.LoadFromResource("IMAGE05"));
+  EXPECT_EQ(view.GetPicture()->GetInterface()->Image(), saturn.GetInterface()->Image());
+
+  host = std::make_unique<Host>(200, 150);
+  ASSERT_TRUE(view.CreateFromPlaceholder(host.get(), 2001));
+  host->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.IsReady());
+  EXPECT_EQ(view.GetRenderer()->GetInterface()->GetSceneBackgroundImage().Get(), view.GetPicture()->GetInterface());
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Calendar3DWnd, TwoMonthChangesWithinTheCountdownAskOnlyForTheLatersPicture) {

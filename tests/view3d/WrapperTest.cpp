@@ -2,13 +2,12 @@
 // destruction, success as a boolean, the raw interface for direct calls.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/Cp932.h"
+#include "platform/FsPath.h"
 #include "platform/Resources.h"
 #include "tests/support/TestEnv.h"
 #include "tests/view3d/ViewTestScene.h"
@@ -136,19 +135,19 @@ TEST(Wrappers, TexturesLoadFromTheBuiltInPicturesAndFromFiles) {
   CDirect3DRMTexture none;
   EXPECT_FALSE(none.LoadFromResource("image08"));
   EXPECT_EQ(none.GetInterface(), nullptr);
-  // A picture file of the user's, under a folder with a Japanese name.
-  const std::string folder = lumitest::MakeTempDir("pictures") + "/" + std::string("背景");
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  // A picture file of the user's, under a folder of Japanese text and a character
+  // CP932 lacks.
+  const std::string folder = lumitest::MakeNonCp932TempDir();
   const auto bytes = FindResource("BITMAP", "IMAGE05");
   ASSERT_TRUE(bytes);
   lumitest::WriteFile(folder + "/saturn.bmp", std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   CDirect3DRMTexture file;
-  EXPECT_TRUE(file.LoadFromFile(cp932::FromUtf8(folder + "/saturn.bmp")));
+  EXPECT_TRUE(file.LoadFromFile(fsys::FromFsPath(folder + "/saturn.bmp")));
   CDirect3DRMTexture saturn;
   ASSERT_TRUE(saturn.LoadFromResource("IMAGE05"));
   EXPECT_EQ(file.GetInterface()->Image(), saturn.GetInterface()->Image());
   CDirect3DRMTexture missing;
-  EXPECT_FALSE(missing.LoadFromFile(cp932::FromUtf8(folder + "/nothing.bmp")));
+  EXPECT_FALSE(missing.LoadFromFile(fsys::FromFsPath(folder + "/nothing.bmp")));
 }
 
 TEST(Wrappers, ASecondViewportCreateKeepsTheFirst) {

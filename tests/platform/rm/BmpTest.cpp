@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FsPath.h"
 #include "platform/Resources.h"
 #include "platform/rm/Bmp.h"
 #include "platform/rm/Engine.h"
@@ -148,8 +149,11 @@ TEST(Bmp, TexturesLoadFromFilesAndFromTheBuiltInPictures) {
     rm::Direct3DRMCreate(&e);
     engine = rm::Ptr<rm::Engine>::Adopt(e);
   }
-  const std::string path = lumitest::MakeTempDir("bmp") + "/picture.bmp";
-  lumitest::WriteFile(path, MakeBmp({8, 2, 24}, [](int x, int) { return x < 4 ? 0xFF0000u : 0x0000FFu; }));
+  // A user's picture under a folder of Japanese text and a character CP932 lacks:
+  // the engine is given the system's (CP932) path of it.
+  const std::string fsPath = lumitest::MakeNonCp932TempDir() + "/picture.bmp";
+  lumitest::WriteFile(fsPath, MakeBmp({8, 2, 24}, [](int x, int) { return x < 4 ? 0xFF0000u : 0x0000FFu; }));
+  const std::string path = fsys::FromFsPath(fsPath);
   rm::Texture* t = nullptr;
   ASSERT_TRUE(Succeeded(engine->LoadTexture(path, &t)));
   auto texture = rm::Ptr<rm::Texture>::Adopt(t);

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/FsPath.h"
+#include "platform/Resources.h"
 #include "platform/rm/Engine.h"
 #include "platform/rm/PmFormat.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -96,6 +99,45 @@ TEST(ProgressiveMesh, LoadsOnceByNameInAnyCaseAndSetsDetailInRange) {
   for (float bad : {-0.01f, 1.01f, std::nanf("")}) EXPECT_EQ(pm->SetDetail(bad), rm::kBadValue) << bad;
   EXPECT_TRUE(Succeeded(pm->SetDetail(0.0f)));
   EXPECT_TRUE(Succeeded(pm->SetDetail(1.0f)));
+}
+
+// A mesh file under a folder of Japanese text and a character CP932 lacks, loaded
+// through the engine by the system's (CP932) path of it.
+TEST(ProgressiveMesh, LoadsFromAFileWhateverTheFolderIsCalled) {
+  rm::Ptr<rm::Engine> engine;
+  {
+    rm::Engine* e = nullptr;
+    ASSERT_TRUE(Succeeded(rm::Direct3DRMCreate(&e)));
+    engine = rm::Ptr<rm::Engine>::Adopt(e);
+  }
+  auto fromEngine = [&engine] {
+    rm::ProgressiveMesh* made = nullptr;
+    EXPECT_TRUE(Succeeded(engine->CreateProgressiveMesh(&made)));
+    return rm::Ptr<rm::ProgressiveMesh>::Adopt(made);
+  };
+  const auto bytes = FindResource("ProgressiveMesh", "N7_PM.X");
+  ASSERT_TRUE(bytes);
+  const std::string shape(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const std::string folder = lumitest::MakeNonCp932TempDir();
+  lumitest::WriteFile(folder + "/seven.x", shape);
+  lumitest::WriteFile(folder + "/damaged.x", shape.substr(0, shape.size() / 2));
+
+  auto file = fromEngine();
+  ASSERT_TRUE(Succeeded(file->LoadFromFile(fsys::FromFsPath(folder + "/seven.x"))));
+  EXPECT_EQ(file->LoadFromFile(fsys::FromFsPath(folder + "/seven.x")), rm::kAlreadyInitialized);
+  auto builtIn = Load("N7_PM.X");
+  ASSERT_EQ(file->GetLevelCount(), builtIn->GetLevelCount());
+  for (float detail : {0.0f, 0.5f, 1.0f}) {
+    file->SetDetail(detail);
+    builtIn->SetDetail(detail);
+    EXPECT_EQ(file->GetFaceCount(), builtIn->GetFaceCount()) << detail;
+  }
+  const struct {
+    const char* name;
+    HRESULT expected;
+  } refused[] = {{"/missing.x", rm::kFileNotFound}, {"/.", rm::kFileNotFound}, {"/damaged.x", rm::kBadFile}};
+  for (const auto& c : refused)
+    EXPECT_EQ(fromEngine()->LoadFromFile(fsys::FromFsPath(folder + c.name)), c.expected) << c.name;
 }
 
 TEST(ProgressiveMesh, DuplicateSharesGeometryAndKeepsItsOwnDetail) {

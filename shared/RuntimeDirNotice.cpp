@@ -1,4 +1,4 @@
-#include "core/RuntimeDirNotice.h"
+#include "shared/RuntimeDirNotice.h"
 
 #include <cstdio>
 #include <cstring>
