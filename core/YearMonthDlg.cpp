@@ -9,6 +9,7 @@
 #include "core/ProfileNames.h"
 #include "core/SpinButtonCtrl.h"
 #include "platform/Cp932.h"
+#include "platform/DialogButton.h"
 #include "shared/UserMessages.h"
 
 CYearMonthDlg::CYearMonthDlg(CWnd* parent) : CDialog(IDD, parent) {}
@@ -42,12 +43,7 @@ void CYearMonthDlg::BuildDialog() {
   SetDlgItem(IDC_MONTH_SPIN, m_monthSpin);
 
   auto button = [this](int id, const char* utf8, int x, bool isDefault) {
-    auto* b = new QPushButton(cp932::ToQString(cp932::FromUtf8(utf8)), this);
-    b->setGeometry(DluRect(x, 62, 50, 14));
-    b->setAutoDefault(false);
-    b->setDefault(isDefault);
-    SetDlgItem(id, b);
-    QObject::connect(b, &QPushButton::clicked, this, [this, id] { SendCommand(this, id); });
+    AddCommandButton(this, id, cp932::FromUtf8(utf8), DluRect(x, 62, 50, 14))->setDefault(isDefault);
   };
   button(IDOK, "OK", 32, true);
   button(IDCANCEL, "ｷｬﾝｾﾙ", 97, false);

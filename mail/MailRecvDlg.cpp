@@ -13,6 +13,7 @@
 #include "mail/Pop3.h"
 #include "mail/ReceptionLog.h"
 #include "platform/Cp932.h"
+#include "platform/DialogButton.h"
 #include "platform/MessageBox.h"
 #include "platform/Timing.h"
 
@@ -24,15 +25,6 @@ QLabel* MakeLabel(CDialog* dlg, const std::string& cp932Text, const QRect& r) {
   auto* label = new QLabel(cp932::ToQString(cp932Text), dlg);
   label->setGeometry(r);
   return label;
-}
-
-QPushButton* MakeButton(CDialog* dlg, int id, const std::string& cp932Text, const QRect& r) {
-  auto* button = new QPushButton(cp932::ToQString(cp932Text), dlg);
-  button->setGeometry(r);
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, dlg, [dlg, id] { SendCommand(dlg, id); });
-  dlg->SetDlgItem(id, button);
-  return button;
 }
 
 }  // namespace
@@ -79,8 +71,8 @@ void CMailRecvDlg::BuildDialog() {
   m_results = new QListWidget(this);
   m_results->setGeometry(DluRect(7, 58, 236, 75));
   SetDlgItem(IDC_RESULTS, m_results);
-  m_stop = MakeButton(this, IDC_STOP, CP932("中止"), DluRect(136, 139, 50, 14));
-  MakeButton(this, IDOK, "OK", DluRect(193, 139, 50, 14));
+  m_stop = AddCommandButton(this, IDC_STOP, CP932("中止"), DluRect(136, 139, 50, 14));
+  AddCommandButton(this, IDOK, "OK", DluRect(193, 139, 50, 14));
 }
 
 BOOL CMailRecvDlg::OnInitDialog() {

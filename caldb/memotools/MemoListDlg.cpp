@@ -9,19 +9,12 @@
 
 #include "caldb/CalendarDB.h"
 #include "caldb/memotools/SearchResultList.h"
-#include "core/CenterWindow.h"
-#include "core/ProfileNames.h"
 #include "platform/Cp932.h"
+#include "platform/DialogButton.h"
 #include "shared/UserMessages.h"
 
-CMemoListDlg::CMemoListDlg(CWnd* parent) : CDialog(IDD, parent) {
+CMemoListDlg::CMemoListDlg(CWnd* parent) : CResultListDlg(IDD, UM_MEMOLIST_CLOSED, parent) {
   OnMessage(UM_MEMOLIST_READY, &CMemoListDlg::OnMemoListReady);
-  OnMessage(UM_MEMOLIST_JUMP, &CMemoListDlg::OnMemoListJump);
-  OnCommandId(IDC_JUMP, &CMemoListDlg::OnJump);
-}
-
-CMemoListDlg::~CMemoListDlg() {
-  if (IsAlive()) DestroyWindow();
 }
 
 void CMemoListDlg::BuildDialog() {
@@ -37,12 +30,7 @@ void CMemoListDlg::BuildDialog() {
   m_status->setGeometry(DluRect(60, 20, 140, 14));
   SetDlgItem(IDC_STATUS, m_status);
 
-  auto* results = new QGroupBox(cp932::ToQString(CP932("検索結果")), this);
-  results->setGeometry(DluRect(7, 48, 205, 240));
-  m_list = new CSearchResultList(this);
-  const QRect r = DluRect(14, 60, 191, 220);
-  m_list->Create(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                 RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, this, IDC_LIST);
+  AddResultList(IDC_LIST, 0, DluRect(7, 48, 205, 240), DluRect(14, 60, 191, 220));
 
   // Not used by the user: a hidden, disabled list box.
   auto* unused = new QListWidget(this);
@@ -51,27 +39,15 @@ void CMemoListDlg::BuildDialog() {
   unused->hide();
   SetDlgItem(IDC_UNUSED_LIST, unused);
 
-  auto button = [this](int id, const char* utf8, int x, bool isDefault, bool visible) {
-    auto* b = new QPushButton(cp932::ToQString(cp932::FromUtf8(utf8)), this);
-    b->setGeometry(DluRect(x, 294, 60, 14));
-    b->setAutoDefault(false);
-    b->setDefault(isDefault);
-    b->setVisible(visible);
-    SetDlgItem(id, b);
-    QObject::connect(b, &QPushButton::clicked, this, [this, id] { SendCommand(this, id); });
-  };
-  button(IDC_JUMP, "該当カレンダへジャンプする。", 7, false, false);
-  button(IDOK, "閉じる", 80, false, false);
+  AddCommandButton(this, IDC_JUMP, CP932("該当カレンダへジャンプする。"), DluRect(7, 294, 60, 14))->hide();
+  AddCommandButton(this, IDOK, CP932("閉じる"), DluRect(80, 294, 60, 14))->hide();
   // Not the default button here: Enter must not close the list.
-  button(IDCANCEL, "閉じる", 152, false, true);
+  AddCommandButton(this, IDCANCEL, CP932("閉じる"), DluRect(152, 294, 60, 14));
 }
 
 BOOL CMemoListDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CenterInWorkArea(this);
-  SavedWindowRect saved;
-  if (TheProfileNames().LoadWindowRect(&saved, IDD)) MoveWindow(saved.x, saved.y, saved.cx, saved.cy);
-  m_list->InsertColumns();
+  CResultListDlg::OnInitDialog();
+  GetList()->InsertColumns();
   GetCalendarDB().GetMonthMemoList(GetSafeHwnd(), m_year, m_month, "*");
   return TRUE;
 }
@@ -81,32 +57,6 @@ LRESULT CMemoListDlg::OnMemoListReady(WPARAM hits, LPARAM) {
   char title[64];
   std::snprintf(title, sizeof title, CP932("%04d年%02d月 メモ一覧").c_str(), m_year, m_month);
   m_status->setText(cp932::ToQString(title));
-  if (!list) return 0;  // a failure: the list stays empty
-  if (list->IsEmpty()) {
-    MemoListItem none;
-    none.year = -1;
-    m_list->AddResult(none);
-  }
-  for (const MemoListItem& item : *list) m_list->AddResult(item);
+  if (list) GetList()->AddResults(*list);  // a failure: the list stays empty
   return 0;
-}
-
-LRESULT CMemoListDlg::OnMemoListJump(WPARAM yearMonth, LPARAM) {
-  if (CWnd* owner = GetOwner()) owner->PostMessage(UM_JUMP_TO_MONTH, yearMonth / 100, yearMonth % 100);
-  return 0;
-}
-
-void CMemoListDlg::OnJump() {
-  const int v = m_list->GetSelectedYearMonth();
-  if (v < 0) return;
-  if (CWnd* owner = GetOwner()) owner->PostMessage(UM_JUMP_TO_MONTH, static_cast<WPARAM>(v / 100), v % 100);
-}
-
-void CMemoListDlg::OnCancel() { DestroyWindow(); }
-
-void CMemoListDlg::OnDestroy() {
-  CDialog::OnDestroy();
-  if (CWnd* owner = GetOwner()) owner->PostMessage(UM_MEMOLIST_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, IDD);
 }

@@ -4,17 +4,15 @@
 // jump command) posts UM_JUMP_TO_MONTH to the owner. Enter does nothing (the
 // close is the Close button or Esc); the owner gets UM_MEMOLIST_CLOSED when the
 // window is destroyed and deletes the object.
-#include "platform/Dialog.h"
+#include "caldb/memotools/ResultListDlg.h"
 
-class CSearchResultList;
 class QLabel;
 
-class CMemoListDlg : public CDialog {
+class CMemoListDlg : public CResultListDlg {
  public:
-  enum { IDD = 197, IDC_STATUS = 1102, IDC_LIST = 1114, IDC_UNUSED_LIST = 1084, IDC_JUMP = 1007 };
+  enum { IDD = 197, IDC_STATUS = 1102, IDC_LIST = 1114, IDC_UNUSED_LIST = 1084 };
 
   explicit CMemoListDlg(CWnd* parent = nullptr);
-  ~CMemoListDlg() override;
 
   // Before the window is created: the month listed.
   void SetMonth(int year, int month) {
@@ -23,22 +21,15 @@ class CMemoListDlg : public CDialog {
   }
   int GetYear() const { return m_year; }
   int GetMonth() const { return m_month; }
-  CSearchResultList* GetList() const { return m_list; }
 
  protected:
   void BuildDialog() override;
   BOOL OnInitDialog() override;
-  void OnOK() override {}  // Enter: nothing
-  void OnCancel() override;
-  void OnDestroy() override;
 
  private:
   LRESULT OnMemoListReady(WPARAM hits, LPARAM);
-  LRESULT OnMemoListJump(WPARAM yearMonth, LPARAM);
-  void OnJump();
 
   int m_year = 0;
   int m_month = 0;
-  CSearchResultList* m_list = nullptr;
   QLabel* m_status = nullptr;
 };

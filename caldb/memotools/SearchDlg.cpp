@@ -13,9 +13,8 @@
 #include "caldb/CalendarDB.h"
 #include "caldb/memotools/SearchResultList.h"
 #include "core/AnimateWnd.h"
-#include "core/CenterWindow.h"
-#include "core/ProfileNames.h"
 #include "platform/Cp932.h"
+#include "platform/DialogButton.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Timing.h"
@@ -26,15 +25,9 @@ constexpr UINT kNoKeyword = 5500;
 constexpr UINT kBadRange = 5501;
 }  // namespace
 
-CSearchDlg::CSearchDlg(CWnd* parent) : CDialog(IDD, parent) {
+CSearchDlg::CSearchDlg(CWnd* parent) : CResultListDlg(IDD, UM_SEARCHDLG_CLOSED, parent) {
   OnMessage(UM_MEMOLIST_READY, &CSearchDlg::OnMemoListReady);
-  OnMessage(UM_MEMOLIST_JUMP, &CSearchDlg::OnMemoListJump);
   OnCommandId(IDC_SEARCH, &CSearchDlg::OnSearch);
-  OnCommandId(IDC_JUMP, &CSearchDlg::OnJump);
-}
-
-CSearchDlg::~CSearchDlg() {
-  if (IsAlive()) DestroyWindow();
 }
 
 void CSearchDlg::BuildDialog() {
@@ -65,36 +58,19 @@ void CSearchDlg::BuildDialog() {
   m_oldestFirst->setGeometry(DluRect(15, 70, 130, 12));
   SetDlgItem(IDC_OLDEST_FIRST, m_oldestFirst);
 
-  auto button = [this](int id, const char* utf8, QRect place, bool isDefault, bool visible) {
-    auto* b = new QPushButton(cp932::ToQString(cp932::FromUtf8(utf8)), this);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    b->setDefault(isDefault);
-    b->setVisible(visible);
-    SetDlgItem(id, b);
-    QObject::connect(b, &QPushButton::clicked, this, [this, id] { SendCommand(this, id); });
-    return b;
-  };
-  m_searchButton = button(IDC_SEARCH, "検 索", DluRect(152, 68, 52, 14), false, true);
+  m_searchButton = AddCommandButton(this, IDC_SEARCH, CP932("検 索"), DluRect(152, 68, 52, 14));
 
-  auto* results = new QGroupBox(cp932::ToQString(CP932("検索結果")), this);
-  results->setGeometry(DluRect(7, 94, 205, 194));
-  m_list = new CSearchResultList(this);
-  const QRect r = DluRect(14, 106, 191, 174);
-  m_list->Create(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
-                 RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, this, IDC_LIST);
+  AddResultList(IDC_LIST, LVS_EDITLABELS, DluRect(7, 94, 205, 194), DluRect(14, 106, 191, 174));
 
-  button(IDC_JUMP, "該当カレンダへジャンプする。", DluRect(7, 294, 120, 14), false, true);
-  m_defaultButton = button(IDOK, "閉じる", DluRect(132, 294, 10, 14), false, false);
+  AddCommandButton(this, IDC_JUMP, CP932("該当カレンダへジャンプする。"), DluRect(7, 294, 120, 14));
+  m_defaultButton = AddCommandButton(this, IDOK, CP932("閉じる"), DluRect(132, 294, 10, 14));
+  m_defaultButton->hide();
   // Not the default button here: Enter must not close the search.
-  button(IDCANCEL, "閉じる", DluRect(152, 294, 60, 14), false, true);
+  AddCommandButton(this, IDCANCEL, CP932("閉じる"), DluRect(152, 294, 60, 14));
 }
 
 BOOL CSearchDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CenterInWorkArea(this);
-  SavedWindowRect saved;
-  if (TheProfileNames().LoadWindowRect(&saved, IDD)) MoveWindow(saved.x, saved.y, saved.cx, saved.cy);
+  CResultListDlg::OnInitDialog();
 
   m_yearFrom.SubclassDlgItem(IDC_YEAR_FROM, this);
   m_yearTo.SubclassDlgItem(IDC_YEAR_TO, this);
@@ -115,7 +91,7 @@ BOOL CSearchDlg::OnInitDialog() {
   for (auto [id, text] : tips) {
     if (QWidget* control = GetDlgItem(id)) control->setToolTip(cp932::ToQString(LoadString(text)));
   }
-  m_list->InsertColumns();
+  GetList()->InsertColumns();
   return TRUE;
 }
 
@@ -133,7 +109,7 @@ void CSearchDlg::OnSearch() {
   }
   m_searchButton->setEnabled(false);
   m_defaultButton->setEnabled(false);
-  m_list->DeleteAllItems();
+  GetList()->DeleteAllItems();
   GetCalendarDB().SearchMemo(GetSafeHwnd(), from, to, keyword, m_oldestFirst->isChecked() ? TRUE : FALSE);
 }
 
@@ -141,36 +117,6 @@ LRESULT CSearchDlg::OnMemoListReady(WPARAM hits, LPARAM) {
   std::unique_ptr<CSearchHitList> list(reinterpret_cast<CSearchHitList*>(hits));
   m_searchButton->setEnabled(true);
   m_defaultButton->setEnabled(true);
-  if (!list) return 0;  // a failure: the list stays empty
-  if (list->IsEmpty()) {
-    MemoListItem none;
-    none.year = -1;
-    m_list->AddResult(none);
-  }
-  for (const MemoListItem& item : *list) m_list->AddResult(item);
+  if (list) GetList()->AddResults(*list);  // a failure: the list stays empty
   return 0;
-}
-
-void CSearchDlg::PostJump(int yearMonth) {
-  if (CWnd* owner = GetOwner())
-    owner->PostMessage(UM_JUMP_TO_MONTH, static_cast<WPARAM>(yearMonth / 100), yearMonth % 100);
-}
-
-LRESULT CSearchDlg::OnMemoListJump(WPARAM yearMonth, LPARAM) {
-  PostJump(static_cast<int>(yearMonth));
-  return 0;
-}
-
-void CSearchDlg::OnJump() {
-  const int v = m_list->GetSelectedYearMonth();
-  if (v >= 0) PostJump(v);
-}
-
-void CSearchDlg::OnCancel() { DestroyWindow(); }
-
-void CSearchDlg::OnDestroy() {
-  CDialog::OnDestroy();
-  if (CWnd* owner = GetOwner()) owner->PostMessage(UM_SEARCHDLG_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, IDD);
 }

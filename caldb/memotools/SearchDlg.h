@@ -4,15 +4,14 @@
 // first, and a double click on a row (or the jump button) posts UM_JUMP_TO_MONTH
 // to the owner. Enter does nothing; Close and Esc destroy the window, which
 // posts UM_SEARCHDLG_CLOSED to the owner, who deletes the object.
+#include "caldb/memotools/ResultListDlg.h"
 #include "core/NumEdit.h"
-#include "platform/Dialog.h"
 
-class CSearchResultList;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class CSearchDlg : public CDialog {
+class CSearchDlg : public CResultListDlg {
  public:
   enum {
     IDD = 190,
@@ -22,29 +21,18 @@ class CSearchDlg : public CDialog {
     IDC_OLDEST_FIRST = 1097,
     IDC_SEARCH = 3,
     IDC_LIST = 1113,
-    IDC_JUMP = 1007,
   };
 
   explicit CSearchDlg(CWnd* parent = nullptr);
-  ~CSearchDlg() override;
-
-  CSearchResultList* GetList() const { return m_list; }
 
  protected:
   void BuildDialog() override;
   BOOL OnInitDialog() override;
-  void OnOK() override {}  // Enter: nothing
-  void OnCancel() override;
-  void OnDestroy() override;
 
  private:
   void OnSearch();
-  void OnJump();
   LRESULT OnMemoListReady(WPARAM hits, LPARAM);
-  LRESULT OnMemoListJump(WPARAM yearMonth, LPARAM);
-  void PostJump(int yearMonth);
 
-  CSearchResultList* m_list = nullptr;
   QLineEdit* m_keyword = nullptr;
   QCheckBox* m_oldestFirst = nullptr;
   QPushButton* m_searchButton = nullptr;

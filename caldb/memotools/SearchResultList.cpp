@@ -30,6 +30,15 @@ BOOL CSearchResultList::AddResult(const MemoListItem& item) {
   return TRUE;
 }
 
+void CSearchResultList::AddResults(const CSearchHitList& hits) {
+  if (hits.IsEmpty()) {
+    MemoListItem none;
+    none.year = -1;
+    AddResult(none);
+  }
+  for (const MemoListItem& item : hits) AddResult(item);
+}
+
 int CSearchResultList::GetSelectedYearMonth() const {
   int selection = GetSelection();
   if (selection == 0) return -1;

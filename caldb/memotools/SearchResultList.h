@@ -24,6 +24,9 @@ class CSearchResultList : public CSortListCtrl {
   // Appends the memo as a row; a negative year appends the no-hit row. The item
   // stays the caller's. TRUE when the row was inserted.
   BOOL AddResult(const MemoListItem& item);
+  // Appends the rows of a reply: every memo of the hit list in its order, or the
+  // no-hit row when it holds none.
+  void AddResults(const CSearchHitList& hits);
   // year * 100 + month of the first selected row; -1 without a selection or on
   // the no-hit row.
   int GetSelectedYearMonth() const;

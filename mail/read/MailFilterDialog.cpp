@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/Cp932.h"
+#include "platform/DialogButton.h"
 #include "platform/Resources.h"
 #include "shared/UserMessages.h"
 
@@ -14,15 +15,6 @@ namespace {
 
 constexpr UINT IDS_FILTER_SHOW = 5800;
 constexpr UINT IDS_FILTER_HIDE = 5801;
-
-QPushButton* MakeButton(CDialog* dlg, int id, const std::string& cp932Text, const QRect& r) {
-  auto* button = new QPushButton(cp932::ToQString(cp932Text), dlg);
-  button->setGeometry(r);
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, dlg, [dlg, id] { SendCommand(dlg, id); });
-  dlg->SetDlgItem(id, button);
-  return button;
-}
 
 }  // namespace
 
@@ -60,9 +52,9 @@ void CMailFilterDialog::BuildDialog() {
   m_entry = new QLineEdit(this);
   m_entry->setGeometry(DluRect(140, 42, 90, 13));
   SetDlgItem(IDC_ENTRY, m_entry);
-  MakeButton(this, IDC_ADD, CP932("<--　追加"), DluRect(140, 60, 90, 14));
-  MakeButton(this, IDC_REMOVE, CP932("削除 -->"), DluRect(140, 78, 90, 14));
-  MakeButton(this, IDOK, CP932("閉じる"), DluRect(187, 129, 50, 14));
+  AddCommandButton(this, IDC_ADD, CP932("<--　追加"), DluRect(140, 60, 90, 14));
+  AddCommandButton(this, IDC_REMOVE, CP932("削除 -->"), DluRect(140, 78, 90, 14));
+  AddCommandButton(this, IDOK, CP932("閉じる"), DluRect(187, 129, 50, 14));
 }
 
 BOOL CMailFilterDialog::OnInitDialog() {

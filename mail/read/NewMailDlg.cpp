@@ -13,6 +13,7 @@
 #include "mail/read/SavedMailText.h"
 #include "mail/read/StoredMailReader.h"
 #include "platform/Cp932.h"
+#include "platform/DialogButton.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -29,14 +30,6 @@ constexpr UINT IDS_NO_NEW_MAIL = 5715;
 constexpr int kPreviewPieces = 6;
 
 HWND FindCalendarWindow() { return FindWindow(kDialogClassName, "Lumivera 2001"); }
-
-QPushButton* MakeButton(CDialog* dlg, int id, const std::string& cp932Text) {
-  auto* button = new QPushButton(cp932::ToQString(cp932Text), dlg);
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, dlg, [dlg, id] { SendCommand(dlg, id); });
-  dlg->SetDlgItem(id, button);
-  return button;
-}
 
 // The paths that an index file "newmessage.txt" names, one a CR LF ended line.
 std::vector<std::string> IndexLines(const std::string& path) {
@@ -90,9 +83,9 @@ void CNewMailDlg::BuildDialog() {
   m_progress->setTextVisible(false);
   m_progress->hide();
   SetDlgItem(IDC_PROGRESS, m_progress);
-  m_open = MakeButton(this, IDC_OPEN, CP932("開く"));
-  m_close = MakeButton(this, IDOK, CP932("閉じる"));
-  m_markRead = MakeButton(this, IDCANCEL, CP932("既着扱いする"));
+  m_open = AddCommandButton(this, IDC_OPEN, CP932("開く"));
+  m_close = AddCommandButton(this, IDOK, CP932("閉じる"));
+  m_markRead = AddCommandButton(this, IDCANCEL, CP932("既着扱いする"));
 }
 
 BOOL CNewMailDlg::OnInitDialog() {
