@@ -1,15 +1,31 @@
-// Frame rate of the real calendar window at 800 x 600: December 2026 laid out
-// over its background picture, with the frame-rate text and a running ticker of
-// named days, (a) once the month has settled and (b) in the frames after a change
-// of year and month, with every day glyph flying to a new slot and the calendar
-// turning; and the CPU time of one Tick of a window without a device (all the
-// scene's logic, nothing rendered).
+// Frame rates of the real calendar window at 800 x 600, side by side in one run:
+// December 2026 laid out over its background picture, with the frame-rate text
+// and a running ticker of named days.
+//
+//   fps-settled             once the month has settled, drawing what changed
+//   fps-settled-full        the same, drawing every frame in full
+//   settled-full-frames     the share of settled frames the engine drew in full
+//                           (the settled glyphs tumble in step with their
+//                           leader, so every glyph changes every frame)
+//   fps-month-change        the frames after a change of year and month, every
+//                           day glyph flying to a new slot, the calendar turning
+//   fps-month-change-full   the same, drawing every frame in full
+//   fps-minimal             the triangles of the settled month from one static
+//                           vertex buffer of a bare GL program, with depth test,
+//                           lighting and read-back: the limit of plain OpenGL
+//   month-change-of-minimal fps-month-change as a share of fps-minimal
+//   month-change-render-of-minimal
+//                           the same for the device's drawing and read-back
+//                           alone, without the scene's logic, the overlay and
+//                           showing the frame, which the bare program does not do
+//   tick-cpu-*              the CPU time of one Tick of a window without a
+//                           device (all the scene's logic, nothing rendered)
 //
 //   bench-calendar [--frames N] [--rounds N] [--png FILE (the settled month as shown)]
 //
 // Every run uses fresh settings (its own settings folder), the same months, the
 // same picture and the same clock, and a fixed number of frames per round; the
-// figures are medians over the rounds.
+// variants take turns round by round, and the figures are medians over the rounds.
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
@@ -24,9 +40,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/render3d/GlMinimal.h"
 #include "core/ProfileNames.h"
 #include "platform/Timing.h"
+#include "platform/rm/Frame.h"
 #include "view3d/Calendar3DWnd.h"
+#include "view3d/D3DRenderer.h"
+#include "view3d/SceneRig.h"
 
 namespace {
 
@@ -81,6 +101,16 @@ class Host : public CWnd {
   }
 };
 
+// The calendar window with its device in reach, so that the benchmark can
+// switch between drawing what changed and drawing everything.
+class BenchCalendar : public CCalendar3DWnd {
+ public:
+  rm::Device* Device() {
+    CD3DRenderer* renderer = GetRenderer();
+    return renderer ? renderer->GetDevice()->GetInterface() : nullptr;
+  }
+};
+
 // Lays out December 2026 and lets it settle: coloured, named days, picture.
 void Prepare(CCalendar3DWnd& view) {
   view.SetNamedDayRequestForTesting([](HWND, int, int) {});
@@ -94,15 +124,41 @@ void Prepare(CCalendar3DWnd& view) {
   for (int i = 0; i < 150; ++i) view.Tick(kFrameMs);
 }
 
+struct Round {
+  double fps = 0;        // whole frames: the scene's step, rendering, overlay, showing
+  double renderFps = 0;  // the device's drawing and read-back alone
+  double fullShare = 0;  // of the frames, those drawn in full (0 to 1)
+};
+
 // Frames per second over a fixed number of frames.
-double Fps(CCalendar3DWnd& view, int frames) {
+Round Measure(BenchCalendar& view, int frames, bool partial) {
+  rm::Device* device = view.Device();
+  device->SetPartialRedraw(partial);
+  double renderMs = 0;
+  int full = 0;
   const auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     view.Tick(kFrameMs);
+    renderMs += device->LastDrawMs() + device->LastReadMs();
+    full += device->LastUpdateFull() ? 1 : 0;
     QCoreApplication::processEvents();  // the window shows each frame
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
-  return s > 0 ? frames / s : 0.0;
+  Round r;
+  r.fps = s > 0 ? frames / s : 0.0;
+  r.renderFps = renderMs > 0 ? 1000.0 * frames / renderMs : 0.0;
+  r.fullShare = static_cast<double>(full) / frames;
+  return r;
+}
+
+// The bare GL program's frames per second.
+double MinimalFps(bench::GlMinimal& minimal, int frames) {
+  double ms = 0;
+  for (int i = 0; i < 10 + frames; ++i) {
+    const double t = minimal.Frame();
+    if (i >= 10) ms += t;
+  }
+  return ms > 0 ? 1000.0 * frames / ms : 0.0;
 }
 
 // Microseconds of CPU time per Tick.
@@ -146,24 +202,46 @@ int main(int argc, char** argv) {
   TheProfileNames().SetImageFile(6, "image05");
 
   Host host;
-  CCalendar3DWnd view;
+  BenchCalendar view;
   if (!view.CreateFromPlaceholder(&host, 2001)) Fail("no window");
   host.show();
   QCoreApplication::processEvents();
-  if (!view.IsReady()) Fail("no 3D device");
+  if (!view.IsReady() || !view.Device()) Fail("no 3D device");
+  const bool partialAtStart = view.Device()->GetPartialRedraw();
   Prepare(view);
   if (!view.GetPicture()) Fail("no background picture");
 
   if (!png.empty()) view.grab().save(QString::fromLocal8Bit(png.c_str()));
 
-  std::vector<double> settled, change;
-  for (int r = 0; r < rounds; ++r) settled.push_back(Fps(view, frames));
+  // The bare program draws the settled month's triangles as they stand now.
+  const rm::Frame* scene = view.GetRig()->GetObjectFrame()->GetInterface();
+  while (scene->GetParent().Get()) scene = scene->GetParent().Get();
+  bench::GlMinimal minimal;
+  if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) Fail("the bare GL program cannot start");
+
+  std::vector<double> settled, settledFull, settledFullShare, minimalFps;
+  for (int r = 0; r < rounds; ++r) {
+    const Round partial = Measure(view, frames, true), full = Measure(view, frames, false);
+    settled.push_back(partial.fps);
+    settledFullShare.push_back(partial.fullShare);
+    settledFull.push_back(full.fps);
+    minimalFps.push_back(MinimalFps(minimal, frames));
+  }
   // December 2026 begins on a Tuesday, December 2027 on a Wednesday: every day
   // glyph moves one place, and each change of year turns the calendar.
+  std::vector<double> change, changeFull, changeRender;
+  int year = 2026;
   for (int r = 0; r < rounds; ++r) {
-    view.SetYearMonth(r % 2 == 0 ? 2027 : 2026, 12);
-    change.push_back(Fps(view, frames));
+    for (const bool partial : {true, false}) {
+      year = year == 2026 ? 2027 : 2026;
+      view.SetYearMonth(year, 12);
+      const Round m = Measure(view, frames, partial);
+      (partial ? change : changeFull).push_back(m.fps);
+      if (partial) changeRender.push_back(m.renderFps);
+    }
+    minimalFps.push_back(MinimalFps(minimal, frames));
   }
+  view.Device()->SetPartialRedraw(partialAtStart);
 
   // The same scene's logic without a device.
   CCalendar3DWnd logicOnly;
@@ -175,8 +253,18 @@ int main(int argc, char** argv) {
     cpuChange.push_back(TickCpuUs(logicOnly, frames));
   }
 
+  const double minimalMedian = Median(minimalFps);
   std::printf("fps-settled: %.1f fps\n", Median(settled));
+  std::printf("fps-settled-full: %.1f fps\n", Median(settledFull));
+  std::printf("settled-full-frames: %.0f %%\n", 100.0 * Median(settledFullShare));
   std::printf("fps-month-change: %.1f fps\n", Median(change));
+  std::printf("fps-month-change-full: %.1f fps\n", Median(changeFull));
+  std::printf("triangles: %zu triangles\n", minimal.Triangles());
+  std::printf("fps-minimal: %.1f fps\n", minimalMedian);
+  if (minimalMedian > 0) {
+    std::printf("month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
+    std::printf("month-change-render-of-minimal: %.1f %%\n", 100.0 * Median(changeRender) / minimalMedian);
+  }
   std::printf("tick-cpu-settled: %.1f us\n", Median(cpuSettled));
   std::printf("tick-cpu-month-change: %.1f us\n", Median(cpuChange));
   SetCurrentTimeSourceForTesting(nullptr);
