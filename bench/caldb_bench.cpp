@@ -4,12 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "bench/DbBenchEnv.h"
 #include "caldb/CalendarDB.h"
 #include "platform/Wnd.h"
 #include "shared/ModulePath.h"
@@ -34,23 +33,18 @@ void Print(const char* name, double value, const char* unit) { std::printf("%s: 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QTemporaryDir root;
   if (!root.isValid()) return 1;
-  // A runtime folder of its own: the database semaphore of a running calendar is not touched.
-  QDir(root.path()).mkpath("runtime");
-  QFile::setPermissions(root.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  setenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toUtf8().constData(), 1);
+  dbbench::UseOwnRuntimeFolder(root.path());
   QApplication app(argc, argv);
 
   std::string binDir = CModulePath().GetModuleDir();
   QString program = root.path() + "/prog";
   QDir().mkpath(program);
-  if (!QFile::copy(QString::fromStdString(binDir + "/lumivera.org"), program + "/lumivera.mdb")) {
+  if (!dbbench::UseShippedDatabase(binDir, program)) {
     std::fprintf(stderr, "no lumivera.org beside %s\n", argv[0]);
     return 1;
   }
-  CModulePath::OverrideForTesting(program.toStdString());
   CCalendarDB db;
   Receiver wnd;
 

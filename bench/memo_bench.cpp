@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/DbBenchEnv.h"
 #include "caldb/CalendarDB.h"
 #include "caldb/MemoText.h"
 #include "platform/Cp932.h"
@@ -83,12 +83,10 @@ void Fill(const std::string& path) {
 // One database in the program folder, with the memo index replaced when asked;
 // the figures get the suffix.
 void RunVariant(const std::string& binDir, const QString& program, const std::string& suffix, const char* memoIndex) {
-  QFile::remove(program + "/lumivera.mdb");
-  if (!QFile::copy(QString::fromStdString(binDir + "/lumivera.org"), program + "/lumivera.mdb")) {
+  if (!dbbench::UseShippedDatabase(binDir, program)) {
     std::fprintf(stderr, "no lumivera.org beside the benchmark\n");
     std::exit(1);
   }
-  CModulePath::OverrideForTesting(program.toStdString());
   CCalendarDB db;
   if (memoIndex) {
     CDaoDatabase raw;
@@ -141,13 +139,9 @@ void RunVariant(const std::string& binDir, const QString& program, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QTemporaryDir root;
   if (!root.isValid()) return 1;
-  // A runtime folder of its own: the database semaphore of a running calendar is not touched.
-  QDir(root.path()).mkpath("runtime");
-  QFile::setPermissions(root.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  setenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toUtf8().constData(), 1);
+  dbbench::UseOwnRuntimeFolder(root.path());
   QApplication app(argc, argv);
   QString program = root.path() + "/prog";
   QDir().mkpath(program);
