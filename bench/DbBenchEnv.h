@@ -14,12 +14,15 @@
 namespace dbbench {
 
 // Before the application object: the offscreen platform unless the run names
-// another, and the runtime folder under `root`.
-inline void UseOwnRuntimeFolder(const QString& root) {
+// another, and the runtime folder under `root`. Gives the program folder it makes
+// there.
+inline QString MakeBenchFolders(const QString& root) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QDir(root).mkpath("runtime");
   QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   setenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8().constData(), 1);
+  QDir(root).mkpath("prog");
+  return root + "/prog";
 }
 
 // Replaces the calendar's database in `program` by the shipped one from `binDir`

@@ -2,7 +2,6 @@
 // from the request to the reply (the worker path the 3D view uses), the
 // evaluation alone, and the rule list of the rule page.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -35,12 +34,10 @@ void Print(const char* name, double value, const char* unit) { std::printf("%s: 
 int main(int argc, char** argv) {
   QTemporaryDir root;
   if (!root.isValid()) return 1;
-  dbbench::UseOwnRuntimeFolder(root.path());
+  const QString program = dbbench::MakeBenchFolders(root.path());
   QApplication app(argc, argv);
 
   std::string binDir = CModulePath().GetModuleDir();
-  QString program = root.path() + "/prog";
-  QDir().mkpath(program);
   if (!dbbench::UseShippedDatabase(binDir, program)) {
     std::fprintf(stderr, "no lumivera.org beside %s\n", argv[0]);
     return 1;

@@ -3,7 +3,6 @@
 // month, each from the request to the reply in the receiving window, as the memo
 // search and the memo list see them. Medians of repeated runs.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -141,10 +140,8 @@ void RunVariant(const std::string& binDir, const QString& program, const std::st
 int main(int argc, char** argv) {
   QTemporaryDir root;
   if (!root.isValid()) return 1;
-  dbbench::UseOwnRuntimeFolder(root.path());
+  const QString program = dbbench::MakeBenchFolders(root.path());
   QApplication app(argc, argv);
-  QString program = root.path() + "/prog";
-  QDir().mkpath(program);
   // The shipped schema, then, for comparison, an index of the dates alone (every
   // listed memo's text is then fetched from the table row by row).
   const std::string binDir = CModulePath().GetModuleDir();
