@@ -476,29 +476,23 @@ class Reader {
     TrackDef t;
     t.name = w[1];
     t.line = l.number;
+    // Every setting is a whole number within its range.
+    static const struct {
+      const char* key;
+      int TrackDef::*field;
+      int lo, hi;
+    } kSettings[] = {{"channel", &TrackDef::channel, 1, 16}, {"program", &TrackDef::program, 0, 127},
+                     {"bank", &TrackDef::bank, 0, 127},      {"volume", &TrackDef::volume, 0, 127},
+                     {"pan", &TrackDef::pan, 0, 127},        {"reverb", &TrackDef::reverb, 0, 127},
+                     {"chorus", &TrackDef::chorus, 0, 127},  {"swing", &TrackDef::swing, 50, 75},
+                     {"human", &TrackDef::human, 0, 30}};
     for (std::size_t k = 2; k + 1 < w.size(); k += 2) {
       int v = ToInt(w[k + 1], l.number, w[k].c_str());
       const std::string& key = w[k];
-      if (key == "channel")
-        t.channel = InRange(v, 1, 16, l.number, "channel");
-      else if (key == "program")
-        t.program = InRange(v, 0, 127, l.number, "program");
-      else if (key == "bank")
-        t.bank = InRange(v, 0, 127, l.number, "bank");
-      else if (key == "volume")
-        t.volume = InRange(v, 0, 127, l.number, "volume");
-      else if (key == "pan")
-        t.pan = InRange(v, 0, 127, l.number, "pan");
-      else if (key == "reverb")
-        t.reverb = InRange(v, 0, 127, l.number, "reverb");
-      else if (key == "chorus")
-        t.chorus = InRange(v, 0, 127, l.number, "chorus");
-      else if (key == "swing")
-        t.swing = InRange(v, 50, 75, l.number, "swing");
-      else if (key == "human")
-        t.human = InRange(v, 0, 30, l.number, "human");
-      else
-        throw ScoreError(l.number, "unknown track setting: " + key);
+      const auto* setting =
+          std::find_if(std::begin(kSettings), std::end(kSettings), [&key](const auto& s) { return key == s.key; });
+      if (setting == std::end(kSettings)) throw ScoreError(l.number, "unknown track setting: " + key);
+      t.*(setting->field) = InRange(v, setting->lo, setting->hi, l.number, setting->key);
     }
     for (const TrackDef& other : m_tracks) {
       if (other.name == t.name) throw ScoreError(l.number, "second track named " + t.name);
