@@ -258,6 +258,8 @@ void CWnd::timerEvent(QTimerEvent* e) {
 }
 
 bool CWnd::event(QEvent* e) {
+  // Hiding clears Qt's mapped state; the place it gave the window stays.
+  if (!m_mapped && testAttribute(Qt::WA_Mapped)) m_mapped = true;
   if (e->type() == kMessageEvent) {
     auto* m = static_cast<MessageEvent*>(e);
     LRESULT r = 0;
@@ -285,7 +287,6 @@ void CWnd::resizeEvent(QResizeEvent* e) {
 
 void CWnd::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  ApplyPendingFrameSize();
   if (m_hWnd) WindowProc(WM_MOVE, 0, MAKELPARAM(e->pos().x(), e->pos().y()));
 }
 
@@ -360,30 +361,19 @@ QWidget* CWnd::GetDlgItem(int id) const {
   return it == m_controls.end() ? nullptr : it->second;
 }
 
-RECT CWnd::GetWindowRect() const {
-  QRect r = frameGeometry();
-  if (!isWindow()) r.moveTopLeft(mapToGlobal(QPoint(0, 0)));
-  return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+BOOL CWnd::GetPlacement(RECT* rect) const {
+  // A window that the window system has mapped has its real place; one that was
+  // never mapped has one only when the program placed it.
+  if (!m_mapped && !testAttribute(Qt::WA_Mapped) && !testAttribute(Qt::WA_Moved)) return FALSE;
+  const QRect r = isWindow() ? geometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+  *rect = RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+  return TRUE;
 }
 
-void CWnd::MoveWindow(int x, int y, int cx, int cy) {
-  if (!isWindow()) {
-    setGeometry(x, y, cx, cy);
-    return;
-  }
-  // Qt places the frame with move() and sizes the client with resize(). The frame
-  // of a window not yet shown is unknown: the size is put right once it is.
-  move(x, y);
-  m_pendingFrameSize = QSize(cx, cy);
-  ApplyPendingFrameSize();
+void CWnd::SetPlacement(int x, int y, int cx, int cy) {
+  // setGeometry places the client area (a static window gravity under X), so the
+  // window manager puts its frame around it wherever its frame turns out to be.
+  setGeometry(x, y, cx, cy);
 }
 
-void CWnd::ApplyPendingFrameSize() {
-  if (!m_pendingFrameSize.isValid()) return;
-  const QRect frame = frameGeometry(), client = geometry();
-  const int fw = frame.width() - client.width(), fh = frame.height() - client.height();
-  const QSize want(std::max(1, m_pendingFrameSize.width() - fw), std::max(1, m_pendingFrameSize.height() - fh));
-  // Keep the request until a frame is known (a window that has one is mapped).
-  if (fw > 0 || fh > 0 || testAttribute(Qt::WA_Mapped)) m_pendingFrameSize = QSize();
-  if (size() != want) resize(want);
-}
+void CWnd::SetPlacementPosition(int x, int y) { SetPlacement(x, y, width(), height()); }

@@ -95,9 +95,18 @@ class CWnd : public QWidget {
     return qobject_cast<T*>(GetDlgItem(id));
   }
 
-  // Window rectangle in screen co-ordinates (right and bottom exclusive).
-  RECT GetWindowRect() const;
-  void MoveWindow(int x, int y, int cx, int cy);
+  // The placement a window keeps in the settings between its openings (the x, y, cx
+  // and cy that are stored): its client area in screen co-ordinates. Not the outer
+  // frame: a window manager's frame is known only some time after the window is
+  // mapped (never before it is shown), differs between window managers and is absent
+  // without one, so a frame read back and restored as a client area moves the window
+  // by its title bar and grows it by its borders on every opening. The client area is
+  // what the window itself sets and reads, with or without a window manager.
+  // FALSE (and *rect untouched) while the window has no place yet: never shown nor
+  // placed (a hidden run), or shown but not yet placed by the window system.
+  BOOL GetPlacement(RECT* rect) const;
+  void SetPlacement(int x, int y, int cx, int cy);
+  void SetPlacementPosition(int x, int y);  // the size stays
 
   // The window class name; dialogs report kDialogClassName.
   virtual const char* GetClassName() const { return "LumiveraWnd"; }
@@ -143,7 +152,6 @@ class CWnd : public QWidget {
 
  private:
   void DestroyTree();
-  void ApplyPendingFrameSize();
   void DropQueuedMessages();
 
   HWND m_hWnd = nullptr;
@@ -155,7 +163,7 @@ class CWnd : public QWidget {
   std::map<UINT_PTR, int> m_timers;    // our id -> Qt timer id
   std::map<int, UINT_PTR> m_timerIds;  // Qt timer id -> our id
   std::map<int, QWidget*> m_controls;
-  QSize m_pendingFrameSize;  // outer size asked for before the frame was known
+  bool m_mapped = false;  // the window system has shown it (and so placed it) once
 };
 
 // The application's main window (the framework's AfxGetMainWnd): top-level windows

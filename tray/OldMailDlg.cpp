@@ -71,14 +71,12 @@ BOOL COldMailDlg::OnInitDialog() {
   m_list->CreateColumns();
   RECT r;
   if (CTraymateProfileNames().LoadWindowRect(IDD, &r)) {
-    MoveWindow(r.left, r.top, r.Width(), r.Height());
+    SetPlacement(r.left, r.top, r.Width(), r.Height());
   } else {
     // Its owner, the hidden dialog, lies off the screen: the template's place is
     // the middle of the work area.
-    winId();
     CenterInWorkArea(this);
-    r = GetWindowRect();
-    MoveWindow(r.left, r.top, r.Width(), r.Height() + 1);
+    resize(width(), height() + 1);
   }
   Layout();
   FillList();
@@ -152,6 +150,6 @@ void COldMailDlg::OnOpen() {
 }
 
 void COldMailDlg::OnDestroy() {
-  CTraymateProfileNames().SaveWindowRect(IDD, GetWindowRect());
+  if (RECT r; GetPlacement(&r)) CTraymateProfileNames().SaveWindowRect(IDD, r);
   CDialog::OnDestroy();
 }

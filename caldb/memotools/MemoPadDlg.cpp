@@ -136,7 +136,7 @@ BOOL CMemoPadDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_logic.SetReplyWindow(GetSafeHwnd());
   int x, y, cx, cy;
-  if (TheProfileNames().GetMemoPadRect(&x, &y, &cx, &cy) && cx > 0 && cy > 0) move(x, y);
+  if (TheProfileNames().GetMemoPadRect(&x, &y, &cx, &cy) && cx > 0 && cy > 0) SetPlacementPosition(x, y);
   SetMode(CMemoPadLogic::Mode::View);
   AnimateWnd(this, 3);
   return TRUE;
@@ -321,6 +321,5 @@ void CMemoPadDlg::OnDestroy() {
   m_toolBar.reset();
   EndWaitCursor();
   if (CWnd* owner = GetOwner()) owner->PostMessage(UM_MEMOPAD_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SetMemoPadRect(r.left, r.top, r.Width(), r.Height());
+  if (RECT r; GetPlacement(&r)) TheProfileNames().SetMemoPadRect(r.left, r.top, r.Width(), r.Height());
 }

@@ -93,7 +93,7 @@ BOOL CNewMailDlg::OnInitDialog() {
   const CProfileNames& settings = TheProfileNames();
   SavedWindowRect placement;
   if (settings.LoadWindowRect(&placement, kTemplateId))
-    MoveWindow(placement.x, placement.y, placement.cx, placement.cy);
+    SetPlacement(placement.x, placement.y, placement.cx, placement.cy);
   else
     resize(width(), height() + 1);
   Layout();
@@ -309,8 +309,7 @@ void CNewMailDlg::OnDestroy() {
   KillTimer(kCalendarTimer);
   m_filter.reset();
   if (m_parent && m_parent->IsAlive()) m_parent->PostMessage(UM_NEWMAILLIST_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect({r.left, r.top, r.right - r.left, r.bottom - r.top}, kTemplateId);
+  if (RECT r; GetPlacement(&r)) TheProfileNames().SaveWindowRect({r.left, r.top, r.Width(), r.Height()}, kTemplateId);
   CDialog::OnDestroy();
 }
 

@@ -608,9 +608,10 @@ TEST_F(MainWindow, PlacementIsRestoredAndSavedWhenTheWindowCloses) {
   {
     CLumivera2001Dlg w;
     Open(w);
-    const RECT r = w.GetWindowRect();
+    RECT r{};
+    ASSERT_TRUE(w.GetPlacement(&r));
     EXPECT_EQ(r, (RECT{40, 50, 740, 570}));
-    w.MoveWindow(60, 70, 500, 400);
+    w.SetPlacement(60, 70, 500, 400);
     w.DestroyWindow();
   }
   int x = 0, y = 0, cx = 0, cy = 0;

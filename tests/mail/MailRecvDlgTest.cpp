@@ -308,7 +308,8 @@ TEST_F(MailRecvDlgTest, OpensAtItsSavedPlace) {
   TheProfileNames().SaveWindowRect(SavedWindowRect{123, 77, 400, 300}, 198);
   AddProfiles({{"a", "hang"}});
   auto dlg = Open(false);
-  const RECT r = dlg->GetWindowRect();
+  RECT r{};
+  ASSERT_TRUE(dlg->GetPlacement(&r));
   EXPECT_EQ(r.left, 123);
   EXPECT_EQ(r.top, 77);
   dlg->DestroyWindow();

@@ -305,19 +305,21 @@ TEST_F(Viewer, ReopensAtTheRectangleItClosedAt) {
   RECT first{}, moved{};
   dlg = std::make_unique<COldMailDlg>();
   QTimer::singleShot(0, [&] {
-    first = dlg->GetWindowRect();
+    ASSERT_TRUE(dlg->GetPlacement(&first));
     // Without a stored rectangle it opens on the screen, though its owner is off it.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(QRect(first.left, first.top, first.Width(), first.Height())));
-    dlg->MoveWindow(120, 80, 640, 400);
-    moved = dlg->GetWindowRect();
+    dlg->SetPlacement(120, 80, 640, 400);
+    ASSERT_TRUE(dlg->GetPlacement(&moved));
     // The controls follow the size, placed from the window's bottom edge in client
     // co-ordinates (the frame's lower border included).
-    const int bottom = dlg->frameGeometry().bottom() + 1 - dlg->geometry().top();
+    const QRect outer = dlg->frameGeometry();
+    const int bottom = outer.bottom() + 1 - dlg->geometry().top();
     EXPECT_EQ(dlg->GetDlgItem(IDOK)->geometry(), QRect(10, bottom - 40, 120, 30));
     EXPECT_EQ(dlg->GetDlgItem(COldMailDlg::IDC_OPEN)->geometry(), QRect(10, bottom - 80, 120, 30));
-    EXPECT_EQ(dlg->List()->geometry(), QRect(5, 5, 620, 280));
-    EXPECT_EQ(dlg->GetDlgItem(COldMailDlg::IDC_PREVIEW)->geometry(), QRect(140, bottom - 80, 480, 70));
+    EXPECT_EQ(dlg->List()->geometry(), QRect(5, 5, outer.width() - 20, outer.height() - 120));
+    EXPECT_EQ(dlg->GetDlgItem(COldMailDlg::IDC_PREVIEW)->geometry(),
+              QRect(140, bottom - 80, outer.width() - 160, 70));
     SendCommand(dlg.get(), IDOK);  // "閉じる"
   });
   EXPECT_EQ(dlg->DoModal(), IDOK);
@@ -330,8 +332,8 @@ TEST_F(Viewer, ReopensAtTheRectangleItClosedAt) {
   dlg = std::make_unique<COldMailDlg>();
   RECT reopened{};
   QTimer::singleShot(0, [&] {
-    reopened = dlg->GetWindowRect();
-    dlg->MoveWindow(30, 40, 500, 300);
+    EXPECT_TRUE(dlg->GetPlacement(&reopened));
+    dlg->SetPlacement(30, 40, 500, 300);
     dlg->SendMessage(WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(dlg->DoModal(), IDCANCEL);
