@@ -96,6 +96,9 @@ void CMailFilterDialog::OnOK() {
 
 void CMailFilterDialog::OnCancel() { DestroyWindow(); }
 
+// The close box closes as the dialog's only close button does: the list is saved.
+void CMailFilterDialog::OnClose() { OnOK(); }
+
 void CMailFilterDialog::OnHandleDestroyed() {
   CDialog::OnHandleDestroyed();
   m_lock.Release();

@@ -293,6 +293,10 @@ LRESULT CNewMailDlg::OnCleanerProgress(WPARAM wParam, LPARAM lParam) {
 
 void CNewMailDlg::OnOK() { DestroyWindow(); }
 
+// The list has no close box of its own; the one a window manager adds (and Alt+F4)
+// closes it as "閉じる" does. Only the mark-read button and Escape mark mails read.
+void CNewMailDlg::OnClose() { OnOK(); }
+
 void CNewMailDlg::OnCancel() {
   if (m_marking) return;
   QPointer<CNewMailDlg> self(this);
