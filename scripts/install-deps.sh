@@ -18,7 +18,7 @@ packages=(
 )
 case "${1:-run}" in
   run) ;;
-  test) packages+=(dovecot-pop3d nkf xvfb xauth) ;;
+  test) packages+=(dovecot-pop3d nkf xvfb xauth openbox wmctrl) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

@@ -1,0 +1,264 @@
+// Every window of the main program that keeps its placement reopens exactly where
+// it was closed and at the size it had: opened, closed and reopened through the
+// real windows, without a window manager (here, on the offscreen platform, whose
+// frames are drawn by no one) and on an X display of the test's own, once with the
+// openbox window manager (frames with a title bar and borders) and once without
+// one; and closed at once, before anything laid it out.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "caldb/memotools/MemoListDlg.h"
+#include "caldb/memotools/MemoPadDlg.h"
+#include "caldb/memotools/SearchDlg.h"
+#include "core/AnimateWnd.h"
+#include "core/Lumivera2001Dlg.h"
+#include "core/ProfileNames.h"
+#include "core/YearMonthDlg.h"
+#include "mail/read/NewMailDlg.h"
+#include "platform/MessageBox.h"
+#include "settings/ControlPanel.h"
+#include "shared/ModulePath.h"
+#include "shared/account/AccountList.h"
+#include "tests/mail/read/MailTestFiles.h"
+#include "tests/support/OwnDesktop.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+// Set by the case that starts a desktop with a window manager for its cases.
+bool FramesExpected() { return OnX11() && std::getenv("LUMI_EXPECT_FRAMES") != nullptr; }
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Until the window system has shown the window and, under a window manager, has
+// put its frame around it and told the window where it lies.
+void WaitUntilPlaced(CWnd& w, bool framed) {
+  QDeadlineTimer deadline(10000);
+  auto placed = [&] {
+    if (!w.testAttribute(Qt::WA_Mapped) || !w.windowHandle() || !w.windowHandle()->isExposed()) return false;
+    return !(framed && FramesExpected() && w.frameGeometry() == w.geometry());
+  };
+  while (!placed() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(placed()) << "the window was not shown";
+  // The window manager's last word on the place comes with the map.
+  if (OnX11()) QGuiApplication::sync();
+  Pump();
+}
+
+struct Stored {
+  bool saved = false;
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+// A window that keeps its placement: how it opens, where it is stored, and whether
+// it restores its size or only its position.
+struct WindowKind {
+  const char* name;
+  std::function<std::unique_ptr<CWnd>()> open;
+  std::function<Stored()> load;
+  std::function<void(const Stored&)> store;
+  bool restoresSize;
+  bool framed;
+};
+
+void PrintTo(const WindowKind& kind, std::ostream* os) { *os << kind.name; }
+
+Stored LoadGeneral(int id) {
+  SavedWindowRect r;
+  Stored s;
+  s.saved = TheProfileNames().LoadWindowRect(&r, id) != FALSE;
+  s.x = r.x, s.y = r.y, s.cx = r.cx, s.cy = r.cy;
+  return s;
+}
+void StoreGeneral(int id, const Stored& s) {
+  TheProfileNames().SaveWindowRect(s.saved ? SavedWindowRect{s.x, s.y, s.cx, s.cy} : SavedWindowRect{}, id);
+}
+
+template <class Dlg>
+std::unique_ptr<CWnd> Created(std::unique_ptr<Dlg> dlg) {
+  EXPECT_TRUE(dlg->Create());
+  return dlg;
+}
+
+const WindowKind kKinds[] = {
+    {"YearMonth", [] { return Created(std::make_unique<CYearMonthDlg>()); }, [] { return LoadGeneral(156); },
+     [](const Stored& s) { StoreGeneral(156, s); }, false, true},
+    {"MemoSearch", [] { return Created(std::make_unique<CSearchDlg>()); }, [] { return LoadGeneral(190); },
+     [](const Stored& s) { StoreGeneral(190, s); }, true, true},
+    {"MemoList",
+     [] {
+       auto dlg = std::make_unique<CMemoListDlg>();
+       dlg->SetMonth(2001, 5);
+       return Created(std::move(dlg));
+     },
+     [] { return LoadGeneral(197); }, [](const Stored& s) { StoreGeneral(197, s); }, true, true},
+    {"SettingsSheet",
+     [] {
+       auto sheet = std::make_unique<CControlPanel>();
+       EXPECT_TRUE(sheet->Create(nullptr));
+       return std::unique_ptr<CWnd>(std::move(sheet));
+     },
+     [] { return LoadGeneral(0); }, [](const Stored& s) { StoreGeneral(0, s); }, false, true},
+    {"NewMailList", [] {
+       auto list = std::make_unique<CNewMailDlg>();
+       EXPECT_TRUE(list->Create(CNewMailDlg::kTemplateId));
+       return std::unique_ptr<CWnd>(std::move(list));
+     },
+     [] { return LoadGeneral(199); }, [](const Stored& s) { StoreGeneral(199, s); }, true, true},
+    {"MemoPad",
+     [] {
+       auto pad = std::make_unique<CMemoPadDlg>();
+       EXPECT_TRUE(pad->Create());
+       return std::unique_ptr<CWnd>(std::move(pad));
+     },
+     [] {
+       Stored s;
+       s.saved = TheProfileNames().GetMemoPadRect(&s.x, &s.y, &s.cx, &s.cy) != FALSE;
+       return s;
+     },
+     [](const Stored& s) {
+       if (s.saved)
+         TheProfileNames().SetMemoPadRect(s.x, s.y, s.cx, s.cy);
+       else
+         TheProfileNames().SetMemoPadRect(-1, -1, -1, -1);
+     },
+     false, false},
+    {"MainWindow", [] { return Created(std::make_unique<CLumivera2001Dlg>()); },
+     [] {
+       Stored s;
+       s.saved = TheProfileNames().GetMainWindowRect(&s.x, &s.y, &s.cx, &s.cy) != FALSE;
+       return s;
+     },
+     [](const Stored& s) {
+       if (s.saved)
+         TheProfileNames().SetMainWindowRect(s.x, s.y, s.cx, s.cy);
+       else
+         TheProfileNames().SetMainWindowRect(-1, -1, -1, -1);
+     },
+     true, true},
+};
+
+class Placement : public ::testing::TestWithParam<WindowKind> {
+ protected:
+  void SetUp() override {
+    SetAnimationTimeScale(0);
+    SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
+    TheProfileNames().SetStartingMusic(0);
+    TheProfileNames().SetEndingMusic(0);
+    // Two stored mails, so that the new-mail list shows itself.
+    m_program = lumitest::MakeTempDir("program");
+    CModulePath::OverrideForTesting(m_program);
+    CAccountList accounts;
+    accounts.SetPaths();
+    accounts.Load();
+    MailProfile p;
+    p.field[MailProfile::kName] = "home";
+    ASSERT_EQ(accounts.Add(p), 1);
+    ASSERT_GT(accounts.Save(), 0);
+    CAccountList::Position pos = accounts.GetHeadPosition();
+    const std::string folder = accounts.GetNext(pos).Folder();
+    std::string index;
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = folder + "/msg0000000" + std::to_string(i) + ".mdt";
+      mailtest::WriteStoredMail(path, "From: a@example.jp\r\nSubject: s\r\nDate: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nx\r\n.\r\n");
+      index += path + "\r\n";
+    }
+    lumitest::WriteFile(folder + "/newmessage.txt", index);
+    GetParam().store(Stored{});
+  }
+  void TearDown() override {
+    SetMessageBoxHook(nullptr);
+    CModulePath::OverrideForTesting("");
+  }
+  std::string m_program;
+};
+
+TEST_P(Placement, ReopensWhereAndAsLargeAsItWasClosed) {
+  const WindowKind& kind = GetParam();
+  // The template's size, and what a first close stores.
+  QSize templateSize;
+  {
+    std::unique_ptr<CWnd> w = kind.open();
+    WaitUntilPlaced(*w, kind.framed);
+    templateSize = w->size();
+    if (kind.framed && FramesExpected()) {
+      EXPECT_GT(w->frameGeometry().height(), w->geometry().height()) << "the window manager adds a frame";
+    }
+    w->DestroyWindow();
+  }
+  const Stored first = kind.load();
+  ASSERT_TRUE(first.saved);
+  EXPECT_EQ(QSize(first.cx, first.cy), templateSize);
+
+  // A place of the user's, and for the windows that keep it, a size.
+  const QSize size = kind.restoresSize ? templateSize + QSize(37, 23) : templateSize;
+  kind.store(Stored{true, 180, 140, size.width(), size.height()});
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<CWnd> w = kind.open();
+    WaitUntilPlaced(*w, kind.framed);
+    EXPECT_EQ(w->geometry(), QRect(QPoint(180, 140), size));
+    w->DestroyWindow();
+    const Stored s = kind.load();
+    EXPECT_TRUE(s.saved);
+    EXPECT_EQ(QRect(s.x, s.y, s.cx, s.cy), QRect(QPoint(180, 140), size));
+  }
+}
+
+TEST_P(Placement, ClosedAtOnceItKeepsItsPlaceAndSize) {
+  const WindowKind& kind = GetParam();
+  std::unique_ptr<CWnd> probe = kind.open();
+  const QSize templateSize = probe->size();
+  probe->DestroyWindow();
+  // Never laid out and never placed: what it stores is no smaller than its template.
+  const Stored unplaced = kind.load();
+  if (unplaced.saved) {
+    EXPECT_GE(unplaced.cx, templateSize.width());
+    EXPECT_GE(unplaced.cy, templateSize.height());
+  }
+
+  const QSize size = kind.restoresSize ? templateSize + QSize(11, 7) : templateSize;
+  kind.store(Stored{true, 260, 190, size.width(), size.height()});
+  for (int round = 0; round < 3; ++round) {
+    std::unique_ptr<CWnd> w = kind.open();
+    w->DestroyWindow();
+  }
+  const Stored s = kind.load();
+  EXPECT_TRUE(s.saved);
+  EXPECT_EQ(QRect(s.x, s.y, s.cx, s.cy), QRect(QPoint(260, 190), size));
+  Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, Placement, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<WindowKind>& p) { return std::string(p.param.name); });
+
+// The same cases on an X display: with openbox's frames, and with no window manager.
+class PlacementOnX11 : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PlacementOnX11, EveryWindowReopensInPlace) {
+  if (lumitest::OnOwnDesktop()) GTEST_SKIP() << "already on a desktop of its own";
+  std::string error;
+  std::unique_ptr<lumitest::OwnDesktop> desktop = lumitest::OwnDesktop::Start(GetParam(), &error);
+  ASSERT_TRUE(desktop) << error;
+  if (GetParam()) qputenv("LUMI_EXPECT_FRAMES", "1");
+  std::string output;
+  EXPECT_EQ(desktop->RunCases("EveryWindow/Placement.*", &output), 0) << output;
+  qunsetenv("LUMI_EXPECT_FRAMES");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PlacementOnX11, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "WithOpenbox" : "WithoutWindowManager");
+                         });
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// An X display of a test's own (Xvfb on a free display), with or without the openbox
+// window manager, and a way to run cases of the running test program there: window
+// tests that must see what a window manager changes (frames, close boxes) start one
+// until the test run's shared desktop serves them.
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace lumitest {
+
+class OwnDesktop {
+ public:
+  // nullptr, with the reason in *error, when Xvfb (or openbox) is missing or fails.
+  static std::unique_ptr<OwnDesktop> Start(bool windowManager, std::string* error);
+  ~OwnDesktop();
+  OwnDesktop(const OwnDesktop&) = delete;
+  OwnDesktop& operator=(const OwnDesktop&) = delete;
+
+  const QString& Display() const { return m_display; }
+  bool HasWindowManager() const { return m_wm != nullptr; }
+
+  // Runs the cases of this test program that match the filter in a new process on
+  // this display (platform xcb). Returns its exit code; its output goes to *output.
+  int RunCases(const std::string& filter, std::string* output) const;
+
+ private:
+  OwnDesktop() = default;
+  std::unique_ptr<QProcess> m_server;
+  std::unique_ptr<QProcess> m_wm;
+  QString m_display;
+};
+
+// True in a process that RunCases started: the cases run on its desktop.
+bool OnOwnDesktop();
+
+}  // namespace lumitest
