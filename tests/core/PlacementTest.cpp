@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QWindow>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "caldb/memotools/MemoListDlg.h"
 #include "caldb/memotools/MemoPadDlg.h"
@@ -148,6 +150,30 @@ const WindowKind kKinds[] = {
      true, true},
 };
 
+// Two new mails in a profile, so that the new-mail list shows itself; their paths.
+std::vector<std::string> StoreTwoNewMails() {
+  CModulePath::OverrideForTesting(lumitest::MakeTempDir("program"));
+  CAccountList accounts;
+  accounts.SetPaths();
+  accounts.Load();
+  MailProfile p;
+  p.field[MailProfile::kName] = "home";
+  EXPECT_EQ(accounts.Add(p), 1);
+  EXPECT_GT(accounts.Save(), 0);
+  CAccountList::Position pos = accounts.GetHeadPosition();
+  const std::string folder = accounts.GetNext(pos).Folder();
+  std::vector<std::string> paths;
+  std::string index;
+  for (int i = 0; i < 2; ++i) {
+    paths.push_back(folder + "/msg0000000" + std::to_string(i) + ".mdt");
+    mailtest::WriteStoredMail(paths.back(),
+                              "From: a@example.jp\r\nSubject: s\r\nDate: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nx\r\n.\r\n");
+    index += paths.back() + "\r\n";
+  }
+  lumitest::WriteFile(folder + "/newmessage.txt", index);
+  return paths;
+}
+
 class Placement : public ::testing::TestWithParam<WindowKind> {
  protected:
   void SetUp() override {
@@ -155,32 +181,13 @@ class Placement : public ::testing::TestWithParam<WindowKind> {
     SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
     TheProfileNames().SetStartingMusic(0);
     TheProfileNames().SetEndingMusic(0);
-    // Two stored mails, so that the new-mail list shows itself.
-    m_program = lumitest::MakeTempDir("program");
-    CModulePath::OverrideForTesting(m_program);
-    CAccountList accounts;
-    accounts.SetPaths();
-    accounts.Load();
-    MailProfile p;
-    p.field[MailProfile::kName] = "home";
-    ASSERT_EQ(accounts.Add(p), 1);
-    ASSERT_GT(accounts.Save(), 0);
-    CAccountList::Position pos = accounts.GetHeadPosition();
-    const std::string folder = accounts.GetNext(pos).Folder();
-    std::string index;
-    for (int i = 0; i < 2; ++i) {
-      const std::string path = folder + "/msg0000000" + std::to_string(i) + ".mdt";
-      mailtest::WriteStoredMail(path, "From: a@example.jp\r\nSubject: s\r\nDate: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nx\r\n.\r\n");
-      index += path + "\r\n";
-    }
-    lumitest::WriteFile(folder + "/newmessage.txt", index);
+    StoreTwoNewMails();
     GetParam().store(Stored{});
   }
   void TearDown() override {
     SetMessageBoxHook(nullptr);
     CModulePath::OverrideForTesting("");
   }
-  std::string m_program;
 };
 
 TEST_P(Placement, ReopensWhereAndAsLargeAsItWasClosed) {
@@ -242,6 +249,37 @@ TEST_P(Placement, ClosedAtOnceItKeepsItsPlaceAndSize) {
 INSTANTIATE_TEST_SUITE_P(EveryWindow, Placement, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<WindowKind>& p) { return std::string(p.param.name); });
 
+// The new-mail list closed by the window manager's close box (on openbox, the
+// close request a close box or Alt+F4 sends; elsewhere the close event it becomes):
+// it closes as "閉じる" does, and both mails are still new.
+TEST(CloseBox, TheNewMailListClosedByTheWindowManagerLeavesEveryMailNew) {
+  SetAnimationTimeScale(0);
+  SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
+  const std::vector<std::string> mails = StoreTwoNewMails();
+  const std::string index = lumitest::ReadFile(mails[0].substr(0, mails[0].rfind('/')) + "/newmessage.txt");
+  auto list = std::make_unique<CNewMailDlg>();
+  ASSERT_TRUE(list->Create(CNewMailDlg::kTemplateId));
+  WaitUntilPlaced(*list, true);
+  ASSERT_EQ(list->GetList().GetItemCount(), 2);
+  if (FramesExpected()) {
+    // _NET_CLOSE_WINDOW to the root window: openbox asks the window to close.
+    QProcess wmctrl;
+    wmctrl.start(QStringLiteral("wmctrl"),
+                 {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(list->winId(), 0, 16)});
+    ASSERT_TRUE(wmctrl.waitForFinished(10000));
+    ASSERT_EQ(wmctrl.exitCode(), 0) << wmctrl.readAll().toStdString();
+  } else {
+    list->close();
+  }
+  QDeadlineTimer deadline(10000);
+  while (list->IsAlive() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(list->IsAlive()) << "the list did not close";
+  for (const std::string& mail : mails) EXPECT_TRUE(lumitest::FileExists(mail)) << mail;
+  EXPECT_EQ(lumitest::ReadFile(mails[0].substr(0, mails[0].rfind('/')) + "/newmessage.txt"), index);
+  SetMessageBoxHook(nullptr);
+  CModulePath::OverrideForTesting("");
+}
+
 // The same cases on an X display: with openbox's frames, and with no window manager.
 class PlacementOnX11 : public ::testing::TestWithParam<bool> {};
 
@@ -252,7 +290,7 @@ TEST_P(PlacementOnX11, EveryWindowReopensInPlace) {
   ASSERT_TRUE(desktop) << error;
   if (GetParam()) qputenv("LUMI_EXPECT_FRAMES", "1");
   std::string output;
-  EXPECT_EQ(desktop->RunCases("EveryWindow/Placement.*", &output), 0) << output;
+  EXPECT_EQ(desktop->RunCases("EveryWindow/Placement.*:CloseBox.*", &output), 0) << output;
   qunsetenv("LUMI_EXPECT_FRAMES");
 }
 

@@ -155,6 +155,22 @@ TEST(MailFilterDialogTest, EscapeLeavesWithoutSavingAndFreesTheLock) {
   EXPECT_TRUE(lock.TryAcquire());
 }
 
+// The dialog has one way to close, "閉じる", and the close box takes it: the list is saved.
+TEST(MailFilterDialogTest, TheCloseBoxSavesAsTheCloseButtonDoes) {
+  QPointer<CMailFilterDialog> dlg = Open(0);
+  ASSERT_TRUE(dlg && dlg->HoldsLock());
+  dlg->GetDlgItemAs<QLineEdit>(CMailFilterDialog::IDC_ENTRY)->setText("a@b");
+  SendCommand(dlg, CMailFilterDialog::IDC_ADD);
+  dlg->close();
+  Pump();
+  EXPECT_FALSE(dlg);
+  CMailFilterList stored(0);
+  stored.Load();
+  EXPECT_EQ(stored.Entries(), (std::vector<std::string>{"a@b"}));
+  CNamedSemaphore lock(CMailFilterDialog::SemaphoreName());
+  EXPECT_TRUE(lock.TryAcquire());
+}
+
 TEST(MailFilterDialogTest, OnlyOneIsOpenInTheWholeSystem) {
   QPointer<CMailFilterDialog> first = Open(1);
   ASSERT_TRUE(first && first->isVisible());
