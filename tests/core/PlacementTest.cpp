@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QWindow>
 
 #include <functional>
@@ -34,28 +33,13 @@
 
 namespace {
 
-bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-// Set by the case that starts a desktop with a window manager for its cases.
-bool FramesExpected() { return OnX11() && std::getenv("LUMI_EXPECT_FRAMES") != nullptr; }
+using lumitest::FramesExpected;
 
 void Pump() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-// Until the window system has shown the window and, under a window manager, has
-// put its frame around it and told the window where it lies.
-void WaitUntilPlaced(CWnd& w, bool framed) {
-  QDeadlineTimer deadline(10000);
-  auto placed = [&] {
-    if (!w.testAttribute(Qt::WA_Mapped) || !w.windowHandle() || !w.windowHandle()->isExposed()) return false;
-    return !(framed && FramesExpected() && w.frameGeometry() == w.geometry());
-  };
-  while (!placed() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(placed()) << "the window was not shown";
-  // The window manager's last word on the place comes with the map.
-  if (OnX11()) QGuiApplication::sync();
-  Pump();
-}
+void WaitUntilPlaced(CWnd& w, bool framed) { ASSERT_TRUE(lumitest::WaitUntilPlaced(w, framed)) << "not shown"; }
 
 struct Stored {
   bool saved = false;
@@ -261,16 +245,7 @@ TEST(CloseBox, TheNewMailListClosedByTheWindowManagerLeavesEveryMailNew) {
   ASSERT_TRUE(list->Create(CNewMailDlg::kTemplateId));
   WaitUntilPlaced(*list, true);
   ASSERT_EQ(list->GetList().GetItemCount(), 2);
-  if (FramesExpected()) {
-    // _NET_CLOSE_WINDOW to the root window: openbox asks the window to close.
-    QProcess wmctrl;
-    wmctrl.start(QStringLiteral("wmctrl"),
-                 {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(list->winId(), 0, 16)});
-    ASSERT_TRUE(wmctrl.waitForFinished(10000));
-    ASSERT_EQ(wmctrl.exitCode(), 0) << wmctrl.readAll().toStdString();
-  } else {
-    list->close();
-  }
+  ASSERT_TRUE(lumitest::CloseLikeTheCloseBox(*list));
   QDeadlineTimer deadline(10000);
   while (list->IsAlive() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(list->IsAlive()) << "the list did not close";
@@ -288,10 +263,8 @@ TEST_P(PlacementOnX11, EveryWindowReopensInPlace) {
   std::string error;
   std::unique_ptr<lumitest::OwnDesktop> desktop = lumitest::OwnDesktop::Start(GetParam(), &error);
   ASSERT_TRUE(desktop) << error;
-  if (GetParam()) qputenv("LUMI_EXPECT_FRAMES", "1");
   std::string output;
   EXPECT_EQ(desktop->RunCases("EveryWindow/Placement.*:CloseBox.*", &output), 0) << output;
-  qunsetenv("LUMI_EXPECT_FRAMES");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, PlacementOnX11, ::testing::Bool(),

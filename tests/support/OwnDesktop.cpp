@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -11,6 +13,7 @@ namespace lumitest {
 namespace {
 
 constexpr char kMarker[] = "LUMI_OWN_DESKTOP";
+constexpr char kFramesMarker[] = "LUMI_OWN_DESKTOP_FRAMES";
 
 void Stop(QProcess* p) {
   if (!p || p->state() == QProcess::NotRunning) return;
@@ -96,6 +99,7 @@ int OwnDesktop::RunCases(const std::string& filter, std::string* output) const {
   QProcessEnvironment env = EnvironmentOf(m_display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QString::fromLatin1(kMarker), QStringLiteral("1"));
+  if (HasWindowManager()) env.insert(QString::fromLatin1(kFramesMarker), QStringLiteral("1"));
   run.setProcessEnvironment(env);
   run.setProcessChannelMode(QProcess::MergedChannels);
   run.start(QCoreApplication::applicationFilePath(),
@@ -107,9 +111,42 @@ int OwnDesktop::RunCases(const std::string& filter, std::string* output) const {
     return -1;
   }
   *output = run.readAll().toStdString();
+  // A filter that matches no case must not pass for one whose cases passed.
+  if (output->find("Running 0 tests") != std::string::npos) return -1;
   return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
 }
 
 bool OnOwnDesktop() { return std::getenv(kMarker) != nullptr; }
+
+bool FramesExpected() {
+  return OnOwnDesktop() && std::getenv(kFramesMarker) != nullptr &&
+         QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool WaitUntilPlaced(QWidget& window, bool framed) {
+  QDeadlineTimer deadline(10000);
+  auto placed = [&] {
+    if (!window.testAttribute(Qt::WA_Mapped) || !window.windowHandle() || !window.windowHandle()->isExposed())
+      return false;
+    return !(framed && FramesExpected() && window.frameGeometry() == window.geometry());
+  };
+  while (!placed() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (!placed()) return false;
+  // The window manager's last word on the place comes with the map.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) QGuiApplication::sync();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  return true;
+}
+
+bool CloseLikeTheCloseBox(QWidget& window) {
+  if (!FramesExpected()) {
+    window.close();
+    return true;
+  }
+  QProcess wmctrl;
+  wmctrl.start(QStringLiteral("wmctrl"),
+               {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(window.winId(), 0, 16)});
+  return wmctrl.waitForFinished(10000) && wmctrl.exitStatus() == QProcess::NormalExit && wmctrl.exitCode() == 0;
+}
 
 }  // namespace lumitest

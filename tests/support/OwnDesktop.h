@@ -5,6 +5,7 @@
 // until the test run's shared desktop serves them.
 #include <QProcess>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -35,5 +36,17 @@ class OwnDesktop {
 
 // True in a process that RunCases started: the cases run on its desktop.
 bool OnOwnDesktop();
+// True where the cases run under a window manager that frames its windows.
+bool FramesExpected();
+
+// Waits until the window system has shown the top-level window and, under a window
+// manager that frames it, has put the frame around it and told it where it lies.
+// False when that does not happen within seconds.
+bool WaitUntilPlaced(QWidget& window, bool framed);
+// Asks the window to close as a window manager's close box (or Alt+F4) does: under a
+// window manager a _NET_CLOSE_WINDOW request to the root window, which the window
+// manager turns into the window's close request; elsewhere the close event it
+// becomes. False when the request could not be sent.
+bool CloseLikeTheCloseBox(QWidget& window);
 
 }  // namespace lumitest
