@@ -204,6 +204,20 @@ TEST_P(Placement, ReopensWhereAndAsLargeAsItWasClosed) {
     EXPECT_TRUE(s.saved);
     EXPECT_EQ(QRect(s.x, s.y, s.cx, s.cy), QRect(QPoint(180, 140), size));
   }
+  if (!FramesExpected()) return;
+  // Moved by the user through the window manager, it reopens where it was left.
+  QRect left;
+  {
+    std::unique_ptr<CWnd> w = kind.open();
+    WaitUntilPlaced(*w, kind.framed);
+    ASSERT_TRUE(lumitest::MoveByTheWindowManager(*w, 320, 260));
+    left = w->geometry();
+    w->DestroyWindow();
+  }
+  std::unique_ptr<CWnd> w = kind.open();
+  WaitUntilPlaced(*w, kind.framed);
+  EXPECT_EQ(w->geometry(), left);
+  w->DestroyWindow();
 }
 
 TEST_P(Placement, ClosedAtOnceItKeepsItsPlaceAndSize) {

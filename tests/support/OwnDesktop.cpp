@@ -138,6 +138,20 @@ bool WaitUntilPlaced(QWidget& window, bool framed) {
   return true;
 }
 
+bool MoveByTheWindowManager(QWidget& window, int x, int y) {
+  if (!FramesExpected()) return false;
+  const QRect before = window.geometry();
+  QProcess wmctrl;
+  wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"),
+                                          QStringLiteral("0x%1").arg(window.winId(), 0, 16), QStringLiteral("-e"),
+                                          QStringLiteral("0,%1,%2,-1,-1").arg(x).arg(y)});
+  if (!wmctrl.waitForFinished(10000) || wmctrl.exitCode() != 0) return false;
+  QDeadlineTimer deadline(10000);
+  while (window.geometry() == before && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return window.geometry() != before;
+}
+
 bool CloseLikeTheCloseBox(QWidget& window) {
   if (!FramesExpected()) {
     window.close();

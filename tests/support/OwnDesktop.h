@@ -43,6 +43,10 @@ bool FramesExpected();
 // manager that frames it, has put the frame around it and told it where it lies.
 // False when that does not happen within seconds.
 bool WaitUntilPlaced(QWidget& window, bool framed);
+// Moves the window as a user does with the window manager (a _NET_MOVERESIZE_WINDOW
+// request to the root window) and waits until the window has been moved. Only
+// under a window manager; false when the window did not move.
+bool MoveByTheWindowManager(QWidget& window, int x, int y);
 // Asks the window to close as a window manager's close box (or Alt+F4) does: under a
 // window manager a _NET_CLOSE_WINDOW request to the root window, which the window
 // manager turns into the window's close request; elsewhere the close event it
