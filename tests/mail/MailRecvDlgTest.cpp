@@ -250,6 +250,7 @@ TEST_F(MailRecvDlgTest, AHiddenRunStoresNoPlacement) {
   schedule.displayDialog = 0;
   TheProfileNames().SetEmailSchedule(schedule);
   AddProfiles({{"a", "ok"}});
+  TheProfileNames().SaveWindowRect(SavedWindowRect{}, 198);  // none stored
   auto dlg = Open(true);
   ASSERT_TRUE(RunEventsUntil([&] { return owner.closed > 0; }));
   SavedWindowRect saved;
