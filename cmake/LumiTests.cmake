@@ -1,13 +1,19 @@
 include(GoogleTest)
 
+# The state file of the test run's X desktop (tests/desktop): the fixture
+# "desktop" writes it, the test main of a DESKTOP program reads it.
+set(LUMI_DESKTOP_STATE ${CMAKE_BINARY_DIR}/tests/desktop.state)
+
 # One GoogleTest program per subsystem; each test case runs as its own process,
 # so every case gets fresh settings and runtime folders (see tests/support/TestMain.cpp).
 #   lumi_add_gtest(<name> SOURCES <src>... LIBS <lib>... [RES main|tray] [LABELS ...]
-#                  [FIXTURES <fixture>] [LOCKS <resource>...])
+#                  [FIXTURES <fixture>] [LOCKS <resource>...] [DESKTOP])
 # FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs;
 # LOCKS names resources (RESOURCE_LOCK) that no two cases of any program use at once.
+# DESKTOP runs the cases on the run's X desktop (Xvfb, openbox, trayer, a session
+# bus; fixture "desktop"), which many cases share at once.
 function(lumi_add_gtest name)
-  cmake_parse_arguments(T "" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
   if(NOT T_RES)
     set(T_RES main)
   endif()
@@ -19,6 +25,16 @@ function(lumi_add_gtest name)
   set(props)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_DESKTOP)
+    # The discovered tests take their properties as one flat list, so a property
+    # cannot hold two fixtures.
+    if(T_FIXTURES)
+      message(FATAL_ERROR "${name}: DESKTOP and FIXTURES cannot be combined")
+    endif()
+    set(T_FIXTURES desktop)
+    list(APPEND props ENVIRONMENT "LUMI_DESKTOP_STATE=${LUMI_DESKTOP_STATE}")
+    add_dependencies(${name} desktop_fixture)
   endif()
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")

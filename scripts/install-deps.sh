@@ -18,7 +18,8 @@ packages=(
 )
 case "${1:-run}" in
   run) ;;
-  test) packages+=(dovecot-pop3d nkf xvfb xauth) ;;
+  # The test desktop: an X server, a window manager, a tray and a session bus.
+  test) packages+=(dovecot-pop3d nkf xvfb xauth openbox trayer dbus-daemon) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 
