@@ -142,20 +142,31 @@ std::unique_ptr<DesktopSession> DesktopSession::Start(const Options& options, st
       return nullptr;
   }
   if (options.tray && !s->StartTray(error)) return nullptr;
+  if (options.sniHost && !s->StartSniHost(error)) return nullptr;
   return s;
 }
 
-bool DesktopSession::StartTray(std::string* error) {
-  return Spawn("trayer",
-               {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
-                "--SetDockType", "true", "--SetPartialStrut", "true", "--transparent", "false"},
-               nullptr, error) &&
-         WaitForSelection(m_parts.back(), "_NET_SYSTEM_TRAY_S0", error);
+bool DesktopSession::StartSniHost(std::string* error) {
+  if (!Spawn("gtk-sni-tray-standalone", {"gtk-sni-tray-standalone", "--bottom", "--end", "--watcher"}, nullptr,
+             error) ||
+      !WaitForSniHost(m_parts.back(), error))
+    return false;
+  m_tray = "sni";
+  return true;
 }
 
-bool DesktopSession::Spawn(const std::string& name, const std::vector<std::string>& argv, int* readyFd,
-                           std::string* error) {
-  // Everything the child needs is made before the fork.
+bool DesktopSession::StartTray(std::string* error) {
+  if (!Spawn("trayer",
+             {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
+              "--SetDockType", "true", "--SetPartialStrut", "true", "--transparent", "false"},
+             nullptr, error) ||
+      !WaitForSelection(m_parts.back(), "_NET_SYSTEM_TRAY_S0", error))
+    return false;
+  m_tray = "xembed";
+  return true;
+}
+
+std::vector<std::string> DesktopSession::ChildEnvironment() const {
   const auto replaced = [](const std::string& v) {
     for (const char* prefix : {"DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
                                "XDG_DATA_HOME=", "WAYLAND_DISPLAY="})
@@ -170,34 +181,44 @@ bool DesktopSession::Spawn(const std::string& name, const std::vector<std::strin
   env.push_back("XDG_CONFIG_HOME=" + m_dir + "/config");
   env.push_back("XDG_CACHE_HOME=" + m_dir + "/cache");
   env.push_back("XDG_DATA_HOME=" + m_dir + "/data");
+  return env;
+}
+
+int DesktopSession::Launch(const std::vector<std::string>& argv, int output, int readyFd) const {
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> env = ChildEnvironment(), argCopy = argv;
   std::vector<char*> envp, args;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argCopy = argv;
   for (auto& a : argCopy) args.push_back(a.data());
   args.push_back(nullptr);
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Its own session: a part outlives the fixture step that starts it and holds
+    // none of the test runner's output open.
+    ::setsid();
+    ::dup2(null, 0);
+    ::dup2(output, 1);
+    ::dup2(output, 2);
+    if (readyFd >= 0) ::dup2(readyFd, 3);
+    ::execvpe(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(null);
+  return static_cast<int>(pid);
+}
 
+bool DesktopSession::Spawn(const std::string& name, const std::vector<std::string>& argv, int* readyFd,
+                           std::string* error) {
   int pipeFds[2] = {-1, -1};
   if (readyFd && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
     *error = "cannot make a pipe for " + name;
     return false;
   }
   const int log = ::open((m_dir + "/" + name + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Its own session: the part outlives the fixture step that starts it and
-    // holds none of the test runner's output open.
-    ::setsid();
-    ::dup2(null, 0);
-    ::dup2(log, 1);
-    ::dup2(log, 2);
-    if (readyFd) ::dup2(pipeFds[1], 3);
-    ::execvpe(args[0], args.data(), envp.data());
-    ::_exit(127);
-  }
+  const int pid = Launch(argv, log, pipeFds[1]);
   ::close(log);
-  ::close(null);
   if (readyFd) {
     ::close(pipeFds[1]);
     *readyFd = pipeFds[0];
@@ -207,8 +228,36 @@ bool DesktopSession::Spawn(const std::string& name, const std::vector<std::strin
     *error = "cannot start " + name;
     return false;
   }
-  m_parts.push_back({name, static_cast<int>(pid)});
+  m_parts.push_back({name, pid});
   return true;
+}
+
+std::string DesktopSession::Output(const std::vector<std::string>& argv) const {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  const int pid = Launch(argv, pipeFds[1], -1);
+  ::close(pipeFds[1]);
+  std::string text;
+  char chunk[4096];
+  for (ssize_t n; pid > 0 && (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return text;
+}
+
+bool DesktopSession::WaitForSniHost(const Part& part, std::string* error) const {
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (Running(part.pid) && std::chrono::steady_clock::now() < deadline) {
+    const std::string reply =
+        Output({"dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
+                "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"});
+    if (reply.find("boolean true") != std::string::npos) return true;
+    std::this_thread::sleep_for(kPollStep * 5);
+  }
+  *error = part.name + " registered no status notifier host; its log: " + LogOf(part.name);
+  return false;
 }
 
 bool DesktopSession::WaitForSelection(const Part& part, const char* selection, std::string* error) const {
@@ -245,6 +294,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Attach(const std::string& stateF
   s->m_dir = state["DESKTOP_DIR"];
   s->m_display = state["DISPLAY"];
   s->m_bus = state["DBUS_SESSION_BUS_ADDRESS"];
+  s->m_tray = state["TRAY"];
   std::istringstream parts(state["PARTS"]);
   for (std::string name; parts >> name;) s->m_parts.push_back({name, std::atoi(state[name + "_PID"].c_str())});
   return s;
@@ -258,6 +308,7 @@ bool DesktopSession::WriteState(const std::string& stateFile) const {
     state[p.name + "_PID"] = std::to_string(p.pid);
   }
   state["PARTS"] = names;
+  state["TRAY"] = m_tray;
   return WriteDesktopState(stateFile, state);
 }
 
