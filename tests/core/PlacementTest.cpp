@@ -1,9 +1,9 @@
 // Every window of the main program that keeps its placement reopens exactly where
 // it was closed and at the size it had: opened, closed and reopened through the
-// real windows, without a window manager (here, on the offscreen platform, whose
-// frames are drawn by no one) and on an X display of the test's own, once with the
-// openbox window manager (frames with a title bar and borders) and once without
-// one; and closed at once, before anything laid it out.
+// real windows on the test desktop (openbox: frames with a title bar and borders),
+// and again offscreen and on an X display without a window manager; also when it
+// is closed at once, before anything laid it out, and after the user moved it
+// through the window manager. The new-mail list's close box marks nothing read.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,7 +28,9 @@
 #include "shared/ModulePath.h"
 #include "shared/account/AccountList.h"
 #include "tests/mail/read/MailTestFiles.h"
-#include "tests/support/OwnDesktop.h"
+#include "mail/MailCheckClient.h"
+#include "mail/MailRecvDlg.h"
+#include "tests/desktop/WindowRequests.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -40,6 +42,14 @@ void Pump() {
 }
 
 void WaitUntilPlaced(CWnd& w, bool framed) { ASSERT_TRUE(lumitest::WaitUntilPlaced(w, framed)) << "not shown"; }
+
+// A mail server that never answers: the receive dialog stays open, checking.
+class SilentServer : public IMailCheckClient {
+ public:
+  int Start(const MailCheckRequest&) override { return 0; }
+  void OnDnsReply(WPARAM, LPARAM) override {}
+  void Abort() override {}
+};
 
 struct Stored {
   bool saved = false;
@@ -101,6 +111,13 @@ const WindowKind kKinds[] = {
        return std::unique_ptr<CWnd>(std::move(list));
      },
      [] { return LoadGeneral(199); }, [](const Stored& s) { StoreGeneral(199, s); }, true, true},
+    {"MailReceive",
+     [] {
+       auto dlg = std::make_unique<CMailRecvDlg>();
+       dlg->SetClientFactoryForTesting([] { return std::make_unique<SilentServer>(); });
+       return Created(std::move(dlg));
+     },
+     [] { return LoadGeneral(198); }, [](const Stored& s) { StoreGeneral(198, s); }, false, true},
     {"MemoPad",
      [] {
        auto pad = std::make_unique<CMemoPadDlg>();
@@ -182,7 +199,8 @@ TEST_P(Placement, ReopensWhereAndAsLargeAsItWasClosed) {
     std::unique_ptr<CWnd> w = kind.open();
     WaitUntilPlaced(*w, kind.framed);
     templateSize = w->size();
-    if (kind.framed && FramesExpected()) {
+    // On the run's desktop the window manager is there.
+    if (kind.framed && (FramesExpected() || std::getenv("LUMI_DESKTOP_STATE"))) {
       EXPECT_GT(w->frameGeometry().height(), w->geometry().height()) << "the window manager adds a frame";
     }
     w->DestroyWindow();
@@ -269,21 +287,19 @@ TEST(CloseBox, TheNewMailListClosedByTheWindowManagerLeavesEveryMailNew) {
   CModulePath::OverrideForTesting("");
 }
 
-// The same cases on an X display: with openbox's frames, and with no window manager.
-class PlacementOnX11 : public ::testing::TestWithParam<bool> {};
+// The same cases offscreen (no window manager; Qt's own frame margins) and on an X
+// display without a window manager.
+class PlacementElsewhere : public ::testing::TestWithParam<bool> {};
 
-TEST_P(PlacementOnX11, EveryWindowReopensInPlace) {
-  if (lumitest::OnOwnDesktop()) GTEST_SKIP() << "already on a desktop of its own";
-  std::string error;
-  std::unique_ptr<lumitest::OwnDesktop> desktop = lumitest::OwnDesktop::Start(GetParam(), &error);
-  ASSERT_TRUE(desktop) << error;
+TEST_P(PlacementElsewhere, EveryWindowReopensInPlace) {
+  if (lumitest::RunningElsewhere()) GTEST_SKIP() << "runs the cases, not itself";
   std::string output;
-  EXPECT_EQ(desktop->RunCases("EveryWindow/Placement.*:CloseBox.*", &output), 0) << output;
+  EXPECT_EQ(lumitest::RunCasesWithoutWindowManager("EveryWindow/Placement.*:CloseBox.*", GetParam(), &output), 0) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, PlacementOnX11, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(WithoutWindowManager, PlacementElsewhere, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
-                           return std::string(p.param ? "WithOpenbox" : "WithoutWindowManager");
+                           return std::string(p.param ? "OnX11" : "Offscreen");
                          });
 
 }  // namespace

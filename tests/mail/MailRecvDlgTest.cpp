@@ -27,7 +27,6 @@
 #include "shared/account/InvertedFile.h"
 #include "tests/mail/ScriptedPop3Server.h"
 #include "tests/platform/net/LoopbackPeer.h"
-#include "tests/support/OwnDesktop.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -329,46 +328,6 @@ TEST_F(MailRecvDlgTest, OpensAtItsSavedPlace) {
   EXPECT_EQ(r.top, 77);
   dlg->DestroyWindow();
 }
-
-// Closed and opened again, also at once before anything laid it out, it keeps its
-// place (its size is the template's); run again on X displays below.
-TEST_F(MailRecvDlgTest, ReopensWhereItWasClosed) {
-  AddProfiles({{"a", "hang"}});
-  QSize templateSize;
-  {
-    auto dlg = Open(false);
-    ASSERT_TRUE(lumitest::WaitUntilPlaced(*dlg, true));
-    templateSize = dlg->size();
-    dlg->DestroyWindow();
-  }
-  TheProfileNames().SaveWindowRect(SavedWindowRect{150, 120, 1, 1}, 198);
-  for (bool atOnce : {false, false, true, true}) {
-    auto dlg = Open(false);
-    if (!atOnce) {
-      ASSERT_TRUE(lumitest::WaitUntilPlaced(*dlg, true));
-      EXPECT_EQ(dlg->geometry(), QRect(QPoint(150, 120), templateSize));
-    }
-    dlg->DestroyWindow();
-    SavedWindowRect saved;
-    ASSERT_TRUE(TheProfileNames().LoadWindowRect(&saved, 198));
-    EXPECT_EQ(QRect(saved.x, saved.y, saved.cx, saved.cy), QRect(QPoint(150, 120), templateSize)) << atOnce;
-  }
-}
-
-class MailRecvDlgOnX11 : public ::testing::TestWithParam<bool> {};
-
-TEST_P(MailRecvDlgOnX11, ReopensWhereItWasClosed) {
-  if (lumitest::OnOwnDesktop()) GTEST_SKIP() << "already on a desktop of its own";
-  std::string error;
-  std::unique_ptr<lumitest::OwnDesktop> desktop = lumitest::OwnDesktop::Start(GetParam(), &error);
-  ASSERT_TRUE(desktop) << error;
-  std::string output;
-  EXPECT_EQ(desktop->RunCases("MailRecvDlgTest.ReopensWhereItWasClosed", &output), 0) << output;
-}
-
-INSTANTIATE_TEST_SUITE_P(Desktop, MailRecvDlgOnX11, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
-  return std::string(p.param ? "WithOpenbox" : "WithoutWindowManager");
-});
 
 // The POP3 client with the port of a scripted server in place of 110.
 class RedirectedPop3 : public CPop3 {

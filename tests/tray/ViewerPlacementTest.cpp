@@ -1,10 +1,12 @@
-// The saved-mail viewer reopens at exactly the rectangle it was closed with,
-// without a window manager and on X displays of the test's own (with openbox's
-// frames, and without a window manager), also when it is closed at once, before
-// anything laid it out, and when its close box closes it.
+// The saved-mail viewer reopens at exactly the rectangle it was closed with, on the
+// test desktop (openbox's frames), offscreen and on an X display without a window
+// manager; also when it is closed at once, before anything laid it out, and when
+// its close box closes it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
+
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -12,7 +14,7 @@
 
 #include "platform/MessageBox.h"
 #include "shared/ModulePath.h"
-#include "tests/support/OwnDesktop.h"
+#include "tests/desktop/WindowRequests.h"
 #include "tests/support/TestEnv.h"
 #include "tray/OldMailDlg.h"
 #include "tray/TraymateProfileNames.h"
@@ -43,7 +45,7 @@ TEST_F(ViewerPlacement, ReopensAtTheRectangleItWasClosedWith) {
   Run([&](COldMailDlg& dlg) {
     EXPECT_TRUE(lumitest::WaitUntilPlaced(dlg, true));
     templateSize = dlg.size();
-    if (lumitest::FramesExpected()) {
+    if (lumitest::FramesExpected() || std::getenv("LUMI_DESKTOP_STATE")) {
       EXPECT_GT(dlg.frameGeometry().height(), dlg.geometry().height()) << "the window manager adds a frame";
     }
     SendCommand(&dlg, IDOK);
@@ -90,20 +92,17 @@ TEST_F(ViewerPlacement, ClosedAtOnceItStoresNoSmallerRectangle) {
   EXPECT_EQ(r, (RECT{260, 190, 760, 490}));
 }
 
-class ViewerPlacementOnX11 : public ::testing::TestWithParam<bool> {};
+class ViewerPlacementElsewhere : public ::testing::TestWithParam<bool> {};
 
-TEST_P(ViewerPlacementOnX11, ReopensInPlace) {
-  if (lumitest::OnOwnDesktop()) GTEST_SKIP() << "already on a desktop of its own";
-  std::string error;
-  std::unique_ptr<lumitest::OwnDesktop> desktop = lumitest::OwnDesktop::Start(GetParam(), &error);
-  ASSERT_TRUE(desktop) << error;
+TEST_P(ViewerPlacementElsewhere, ReopensInPlace) {
+  if (lumitest::RunningElsewhere()) GTEST_SKIP() << "runs the cases, not itself";
   std::string output;
-  EXPECT_EQ(desktop->RunCases("ViewerPlacement.*", &output), 0) << output;
+  EXPECT_EQ(lumitest::RunCasesWithoutWindowManager("ViewerPlacement.*", GetParam(), &output), 0) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, ViewerPlacementOnX11, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(WithoutWindowManager, ViewerPlacementElsewhere, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
-                           return std::string(p.param ? "WithOpenbox" : "WithoutWindowManager");
+                           return std::string(p.param ? "OnX11" : "Offscreen");
                          });
 
 }  // namespace
