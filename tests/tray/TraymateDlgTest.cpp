@@ -44,7 +44,8 @@ struct StandInArea : CNotifyArea {
     if (last == this) last = nullptr;
   }
   bool IsAvailable() const override { return true; }
-  void ShowIcon(const QIcon& i, const QString& t, MouseHandler h) override {
+  void ShowIcon(const QIcon& i, const QString& t, QMenu* m, MouseHandler h) override {
+    menu = m;
     icon = i;
     tip = t;
     onMouse = std::move(h);
@@ -54,6 +55,7 @@ struct StandInArea : CNotifyArea {
   bool IsIconShown() const override { return shown; }
   QIcon icon;
   QString tip;
+  QMenu* menu = nullptr;
   MouseHandler onMouse;
   bool shown = false;
 };
