@@ -18,7 +18,12 @@ packages=(
 )
 case "${1:-run}" in
   run) ;;
-  test) packages+=(dovecot-pop3d nkf xvfb xauth) ;;
+  test)
+    packages+=(dovecot-pop3d nkf xvfb xauth)
+    # The tray tests' own desktop: a tray, a session bus, and the X tools that
+    # click the icon and watch its windows.
+    packages+=(trayer dbus-daemon xdotool x11-utils)
+    ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

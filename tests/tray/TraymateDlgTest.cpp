@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <regex>
@@ -167,6 +168,31 @@ TEST_F(TrayDialog, IconClicksShowTheMenuOrStartTheCalendarAndExitRemovesTheIcon)
   EXPECT_EQ(dlg->DoModal(), IDOK);
   EXPECT_EQ(StandInArea::live, 0);  // the icon is gone with the window
   EXPECT_EQ(FindWindow("#32770", "Lumivera2001 Manager"), nullptr);
+}
+
+TEST_F(TrayDialog, HostsThatShowTheMenuThemselvesGetTheIconMenuAndItsCommandsRun) {
+  SetNotifyAreaFactoryForTesting([] { return std::make_unique<StandInArea>(); });
+  Open();
+  StandInArea* area = StandInArea::last;
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->menu, nullptr);
+  std::vector<QString> texts;
+  QAction* newMail = nullptr;
+  for (QAction* a : area->menu->actions()) {
+    texts.push_back(a->isSeparator() ? "-" : a->text());
+    if (QMenu* sub = a->menu())
+      for (QAction* s : sub->actions())
+        if (s->data().toInt() == CTraymateDlg::ID_NEW_MAIL) newMail = s;
+  }
+  EXPECT_EQ(texts,
+            (std::vector<QString>{"Lumivera2001 起動", "-", "動作設定", "電子メール", "-", "バージョン情報", "終了"}));
+  ASSERT_NE(newMail, nullptr);
+  newMail->trigger();  // the host tells the item that this command was chosen
+  EXPECT_EQ(folder.WaitForStarts(1), (std::vector<std::string>{"1:/newmail"}));
+  // The menu goes with the icon.
+  QPointer<QMenu> menu = area->menu;
+  dlg->DestroyWindow();
+  EXPECT_TRUE(menu.isNull());
 }
 
 TEST_F(TrayDialog, TheMenuResourceHoldsEveryCommand) {
