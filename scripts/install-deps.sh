@@ -18,12 +18,11 @@ packages=(
 )
 case "${1:-run}" in
   run) ;;
-  test)
-    packages+=(dovecot-pop3d nkf xvfb xauth)
-    # The tray tests' own desktop: a tray, a session bus, and the X tools that
-    # click the icon and watch its windows.
-    packages+=(trayer dbus-daemon xdotool x11-utils)
-    ;;
+  # The test desktops: an X server, a window manager, an X11 tray, a
+  # StatusNotifierItem host and a session bus (dbus-send asks it); the X tools
+  # with which the tray tests click an icon and watch its windows.
+  test) packages+=(dovecot-pop3d nkf xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin
+          xdotool x11-utils) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 
