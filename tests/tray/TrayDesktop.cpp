@@ -1,87 +1,35 @@
 #include "tests/tray/TrayDesktop.h"
 
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <sstream>
 
 #include "tests/tray/TrayTestSupport.h"
 
 namespace traytest {
-namespace {
 
-// The first line that a starting process writes to its standard output.
-QByteArray FirstLine(QProcess& p, int timeoutMs = 10000) {
-  QByteArray out;
-  while (!out.contains('\n') && p.waitForReadyRead(timeoutMs)) out += p.readAllStandardOutput();
-  return out.left(out.indexOf('\n')).trimmed();
+Desktop::Desktop(Tray tray) {
+  lumitest::DesktopSession::Options options;
+  options.tray = tray == kX11Tray;
+  options.sniHost = tray == kStatusNotifierHost;
+  m_session = lumitest::DesktopSession::Start(options, &m_error);
 }
 
-void Stop(std::unique_ptr<QProcess>& p) {
-  if (!p) return;
-  p->terminate();
-  if (!p->waitForFinished(5000)) {
-    p->kill();
-    p->waitForFinished(5000);
-  }
-  p.reset();
-}
+Desktop::~Desktop() = default;
 
-}  // namespace
-
-Desktop::Desktop() {
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-  if (xvfb.isEmpty() || daemon.isEmpty()) {
-    m_error = "Xvfb or dbus-daemon is not installed";
-    return;
-  }
-  m_xvfb = std::make_unique<QProcess>();
-  m_xvfb->start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-  const QByteArray number = FirstLine(*m_xvfb);
-  if (number.isEmpty()) {
-    m_error = "Xvfb gave no display";
-    return;
-  }
-  m_display = ":" + QString::fromLatin1(number);
-  m_busDaemon = std::make_unique<QProcess>();
-  m_busDaemon->start(daemon, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-  m_bus = QString::fromLatin1(FirstLine(*m_busDaemon));
-  if (m_bus.isEmpty()) m_error = "dbus-daemon gave no address";
-}
-
-Desktop::~Desktop() {
-  StopTray();
-  Stop(m_busDaemon);
-  Stop(m_xvfb);
-}
+QString Desktop::Display() const { return QString::fromStdString(m_session->Display()); }
+QString Desktop::BusAddress() const { return QString::fromStdString(m_session->BusAddress()); }
 
 lumitest::ProcessEnv Desktop::Env() const {
-  return {{"DISPLAY", m_display}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", m_bus}};
+  return {{"DISPLAY", Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", BusAddress()}};
 }
 
-bool Desktop::StartTray() {
-  StopTray();
-  m_tray = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const auto& [name, value] : Env()) env.insert(name, value);
-  env.insert("NO_AT_BRIDGE", "1");
-  m_tray->setProcessEnvironment(env);
-  m_tray->start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
-  if (!m_tray->waitForStarted(5000)) return false;
-  // Ready once it owns the tray selection (its panel is on the screen).
-  if (WaitUntil([this] { return Run("xwininfo", {"-root", "-children"}).find("\"panel\"") != std::string::npos; }))
-    return true;
-  m_error = "trayer did not start: " + m_tray->readAllStandardError().toStdString();
-  return false;
-}
-
-void Desktop::StopTray() { Stop(m_tray); }
+bool Desktop::StartTray() { return m_session->StartTray(&m_error); }
 
 std::string Desktop::Run(const QString& program, const QStringList& args) const {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", m_display);
+  env.insert("DISPLAY", Display());
   p.setProcessEnvironment(env);
   p.start(program, args);
   if (!p.waitForFinished(10000)) {
@@ -95,25 +43,45 @@ std::optional<QPoint> Desktop::DockedIcon() const {
   // A window of the tray manager that is not a child of the root: the tray has
   // taken it in.  Lines read: <indent>0x... "Traymate": ("Traymate" "Traymate")  WxH+x+y  +X+Y
   static const QRegularExpression docked(
-      R"(^ {6,}0x[0-9a-f]+ "[^"]*": \("Traymate" "Traymate"\)  (\d+)x(\d+)\+-?\d+\+-?\d+  \+(-?\d+)\+(-?\d+)$)");
+      R"(^ {6,}0x[0-9a-f]+ "Traymate": \("Traymate" "Traymate"\)  (\d+)x(\d+)\+-?\d+\+-?\d+  \+(-?\d+)\+(-?\d+)$)");
   std::istringstream tree(Run("xwininfo", {"-root", "-tree"}));
   for (std::string line; std::getline(tree, line);) {
     const QRegularExpressionMatch m = docked.match(QString::fromStdString(line));
     if (m.hasMatch())
-      return QPoint(m.captured(3).toInt() + m.captured(1).toInt() / 2, m.captured(4).toInt() + m.captured(2).toInt() / 2);
+      return QPoint(m.captured(3).toInt() + m.captured(1).toInt() / 2,
+                    m.captured(4).toInt() + m.captured(2).toInt() / 2);
   }
   return std::nullopt;
 }
 
-int Desktop::ShownMenus() const {
-  // The tray manager's own top-level windows besides its hidden dialog are popups.
-  static const QRegularExpression topLevel(R"re(^     (0x[0-9a-f]+) "([^"]*)": \("Traymate" "Traymate"\))re");
+std::optional<QPoint> Desktop::HostIcon() const {
+  // The host's panel: a wide, low window; it draws its icons from its end.
+  static const QRegularExpression panel(
+      R"(^ +0x[0-9a-f]+ "[^"]*": \("gtk-sni-tray-standalone" "Gtk-sni-tray-standalone"\)  (\d+)x(\d+)\+-?\d+\+-?\d+  \+(-?\d+)\+(-?\d+)$)");
+  std::istringstream tree(Run("xwininfo", {"-root", "-tree"}));
+  for (std::string line; std::getline(tree, line);) {
+    const QRegularExpressionMatch m = panel.match(QString::fromStdString(line));
+    if (!m.hasMatch()) continue;
+    const int width = m.captured(1).toInt(), height = m.captured(2).toInt();
+    if (width < 200 || height > 64) continue;
+    return QPoint(m.captured(3).toInt() + width - height / 2, m.captured(4).toInt() + height / 2);
+  }
+  return std::nullopt;
+}
+
+int Desktop::ShownMenus(const QString& windowClass) const {
+  // Popups are top-level windows that no window manager frames; the tray
+  // manager's hidden dialog is not one.
+  static const QRegularExpression topLevel(R"re(^     (0x[0-9a-f]+) "([^"]*)": \("([^"]*)" "[^"]*"\))re");
   std::istringstream children(Run("xwininfo", {"-root", "-children"}));
   int shown = 0;
   for (std::string line; std::getline(children, line);) {
     const QRegularExpressionMatch m = topLevel.match(QString::fromStdString(line));
-    if (!m.hasMatch() || m.captured(2) == "Lumivera2001 Manager") continue;
-    if (Run("xwininfo", {"-id", m.captured(1)}).find("Map State: IsViewable") != std::string::npos) ++shown;
+    if (!m.hasMatch() || m.captured(3) != windowClass || m.captured(2) == "Lumivera2001 Manager") continue;
+    const std::string info = Run("xwininfo", {"-id", m.captured(1)});
+    if (info.find("Map State: IsViewable") != std::string::npos &&
+        info.find("Override Redirect State: yes") != std::string::npos)
+      ++shown;
   }
   return shown;
 }

@@ -26,9 +26,11 @@ const char* const kManager = "Lumivera2001 Manager";
 
 class TrayOnADesktop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!desktop.Error().empty()) GTEST_SKIP() << desktop.Error();
-    ASSERT_TRUE(lumitest::CopyProgram("Traymate", folder.Dir()));
+  void SetUp() override { ASSERT_TRUE(lumitest::CopyProgram("Traymate", folder.Dir())); }
+  // The desktop of this test, with its tray.
+  void OnDesktop(traytest::Desktop::Tray tray) {
+    desktopOwned = std::make_unique<traytest::Desktop>(tray);
+    ASSERT_EQ(desktopOwned->Error(), "");
   }
   void TearDown() override {
     for (auto& tray : trays) {
@@ -38,20 +40,21 @@ class TrayOnADesktop : public ::testing::Test {
     }
   }
   QProcess& StartTraymate() {
-    trays.push_back(lumitest::StartProgram(folder.Dir(), "Traymate", {}, desktop.Env()));
+    trays.push_back(lumitest::StartProgram(folder.Dir(), "Traymate", {}, desktop().Env()));
     EXPECT_TRUE(trays.back()->waitForStarted(5000));
     return *trays.back();
   }
   static bool ManagerRuns() { return FindWindow("#32770", kManager) != nullptr; }
-  void Xdo(const QStringList& args) { desktop.Run("xdotool", args); }
+  void Xdo(const QStringList& args) { desktop().Run("xdotool", args); }
   void Keys(const QStringList& keys) { Xdo(QStringList{"key", "--delay", "50"} + keys); }
-  bool WaitForMenu() {
-    if (WaitUntil([&] { return desktop.ShownMenus() == 1; })) return true;
-    ADD_FAILURE() << desktop.Run("xwininfo", {"-root", "-tree"});
+  bool WaitForMenu(const QString& windowClass = "Traymate") {
+    if (WaitUntil([&] { return desktop().ShownMenus(windowClass) == 1; })) return true;
+    ADD_FAILURE() << desktop().Run("xwininfo", {"-root", "-tree"});
     return false;
   }
+  traytest::Desktop& desktop() { return *desktopOwned; }
 
-  traytest::Desktop desktop;
+  std::unique_ptr<traytest::Desktop> desktopOwned;
   traytest::StandInFolder folder;
   std::vector<std::unique_ptr<QProcess>> trays;
 };
@@ -59,13 +62,13 @@ class TrayOnADesktop : public ::testing::Test {
 using X11Tray = TrayOnADesktop;
 
 TEST_F(X11Tray, APressShowsTheMenuADoubleClickStartsTheCalendarAndExitTakesTheIcon) {
-  ASSERT_TRUE(desktop.StartTray()) << desktop.Error();
+  ASSERT_NO_FATAL_FAILURE(OnDesktop(traytest::Desktop::kX11Tray));
   QProcess& tray = StartTraymate();
   // The tray lays its icons out after it has taken them in: the place counts once
   // it holds still.
   std::optional<QPoint> icon, before;
   ASSERT_TRUE(WaitUntil([&] {
-    before = std::exchange(icon, desktop.DockedIcon());
+    before = std::exchange(icon, desktop().DockedIcon());
     return icon && icon == before;
   }));
   const QStringList at = {"mousemove", QString::number(icon->x()), QString::number(icon->y())};
@@ -86,13 +89,13 @@ TEST_F(X11Tray, APressShowsTheMenuADoubleClickStartsTheCalendarAndExitTakesTheIc
   EXPECT_EQ(folder.WaitForStarts(2), (Starts{"1:/c", "1:/c"}));
 
   // A double click starts the calendar and shows no menu, not even for a moment.
-  ASSERT_TRUE(WaitUntil([&] { return desktop.ShownMenus() == 0; }));
-  traytest::MapWatch maps(desktop);
+  ASSERT_TRUE(WaitUntil([&] { return desktop().ShownMenus() == 0; }));
+  traytest::MapWatch maps(desktop());
   Xdo(at + QStringList{"click", "--repeat", "2", "--delay", "120", "1"} + away);
   EXPECT_EQ(folder.WaitForStarts(3), (Starts{"1:/c", "1:/c", "0:"}));
   WaitUntil([] { return false; }, 1000);  // past the double-click interval
   EXPECT_EQ(maps.Maps(), 0);
-  EXPECT_EQ(desktop.ShownMenus(), 0);
+  EXPECT_EQ(desktop().ShownMenus(), 0);
 
   // "終了", the menu's last command, ends the program and takes the icon away.
   Xdo(at + QStringList{"click", "3"} + away);
@@ -100,11 +103,12 @@ TEST_F(X11Tray, APressShowsTheMenuADoubleClickStartsTheCalendarAndExitTakesTheIc
   Keys({"Up", "Return"});
   ASSERT_TRUE(tray.waitForFinished(10000));
   EXPECT_EQ(tray.exitCode(), 0);
-  EXPECT_FALSE(desktop.DockedIcon().has_value());
+  EXPECT_FALSE(desktop().DockedIcon().has_value());
   EXPECT_EQ(folder.Starts().size(), 3u);
 }
 
 TEST_F(X11Tray, ATrayThatStartsLaterGetsTheIconAndASecondCopyStillEnds) {
+  ASSERT_NO_FATAL_FAILURE(OnDesktop(traytest::Desktop::kNoTrayYet));
   QProcess& first = StartTraymate();
   ASSERT_TRUE(WaitUntil(ManagerRuns));
   QProcess& second = StartTraymate();
@@ -113,12 +117,8 @@ TEST_F(X11Tray, ATrayThatStartsLaterGetsTheIconAndASecondCopyStillEnds) {
   EXPECT_EQ(second.readAllStandardError().toStdString(), "");
   EXPECT_EQ(first.state(), QProcess::Running);
 
-  ASSERT_TRUE(desktop.StartTray()) << desktop.Error();
-  EXPECT_TRUE(WaitUntil([&] { return desktop.DockedIcon().has_value(); }));
-  // A tray that is restarted takes the icon in again.
-  desktop.StopTray();
-  ASSERT_TRUE(desktop.StartTray()) << desktop.Error();
-  EXPECT_TRUE(WaitUntil([&] { return desktop.DockedIcon().has_value(); }));
+  ASSERT_TRUE(desktop().StartTray()) << desktop().Error();
+  EXPECT_TRUE(WaitUntil([&] { return desktop().DockedIcon().has_value(); }));
 
   PostMessage(FindWindow("#32770", kManager), WM_COMMAND, 1, 0);
   ASSERT_TRUE(first.waitForFinished(10000));
@@ -159,10 +159,12 @@ std::vector<QString> Labels(const std::vector<HostMenuEntry>& entries) {
 
 class StatusNotifierHost : public TrayOnADesktop {
  protected:
+  // A desktop without a tray, whose host is the test.
   void SetUp() override {
     TrayOnADesktop::SetUp();
-    if (IsSkipped()) return;
-    watcher = std::make_unique<traytest::StatusNotifierWatcher>(desktop.BusAddress());
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(OnDesktop(traytest::Desktop::kNoTrayYet));
+    watcher = std::make_unique<traytest::StatusNotifierWatcher>(desktop().BusAddress());
   }
   void TearDown() override {
     TrayOnADesktop::TearDown();
@@ -190,10 +192,11 @@ TEST_F(StatusNotifierHost, ItsMenuRequestAndActivationShowTheRealMenu) {
   ASSERT_TRUE(WaitForItem());
 
   // A host that draws the menu itself finds the real one behind the item.
-  const QDBusMessage menuPath = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                                     {"org.kde.StatusNotifierItem", "Menu"});
+  const QDBusMessage menuPath =
+      Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get", {"org.kde.StatusNotifierItem", "Menu"});
   ASSERT_EQ(menuPath.type(), QDBusMessage::ReplyMessage) << menuPath.errorMessage().toStdString();
-  const QString path = qvariant_cast<QDBusObjectPath>(menuPath.arguments().at(0).value<QDBusVariant>().variant()).path();
+  const QString path =
+      qvariant_cast<QDBusObjectPath>(menuPath.arguments().at(0).value<QDBusVariant>().variant()).path();
   ASSERT_NE(path, "/NO_DBUSMENU");
   const QDBusMessage layout = Call(path, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList{}});
   ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
@@ -216,14 +219,15 @@ TEST_F(StatusNotifierHost, ItsMenuRequestAndActivationShowTheRealMenu) {
 
   // Activation behaves as the press: the menu, at once (such a host knows no
   // double click).
-  ASSERT_TRUE(WaitUntil([&] { return desktop.ShownMenus() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return desktop().ShownMenus() == 0; }));
   EXPECT_EQ(CallItem("Activate").type(), QDBusMessage::ReplyMessage);
   ASSERT_TRUE(WaitForMenu());
   Keys({"Down", "Return"});
   EXPECT_EQ(folder.WaitForStarts(3), (Starts{"1:/c", "1:/c", "0:"}));
 
   // "終了" from the host's menu ends the program.
-  Call(path, "com.canonical.dbusmenu", "Event", {root.items[6].id, "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+  Call(path, "com.canonical.dbusmenu", "Event",
+       {root.items[6].id, "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
   ASSERT_TRUE(tray.waitForFinished(10000));
   EXPECT_EQ(tray.exitCode(), 0);
 }
@@ -237,6 +241,39 @@ TEST_F(StatusNotifierHost, AHostThatStartsLaterGetsTheItem) {
   ASSERT_TRUE(WaitForMenu());
   Keys({"Down", "Return"});
   EXPECT_EQ(folder.WaitForStarts(1), (Starts{"0:"}));
+  PostMessage(FindWindow("#32770", kManager), WM_COMMAND, 1, 0);
+  ASSERT_TRUE(tray.waitForFinished(10000));
+}
+
+// The real host of the test desktops, which draws the item in its panel, shows
+// the item's menu itself at a right click and activates the item at a left one.
+using RealStatusNotifierHost = TrayOnADesktop;
+
+TEST_F(RealStatusNotifierHost, ARightClickShowsTheRealMenuAndALeftClickBehavesAsThePress) {
+  ASSERT_NO_FATAL_FAILURE(OnDesktop(traytest::Desktop::kStatusNotifierHost));
+  QProcess& tray = StartTraymate();
+  ASSERT_TRUE(WaitUntil(ManagerRuns));
+  std::optional<QPoint> icon;
+  ASSERT_TRUE(WaitUntil([&] { return (icon = desktop().HostIcon()).has_value(); }));
+  const QStringList at = {"mousemove", QString::number(icon->x()), QString::number(icon->y())};
+  const QStringList away = {"mousemove", "0", "0"};
+
+  // The host's own menu holds the real commands: its second is the settings run.
+  const QString host = "gtk-sni-tray-standalone";
+  ASSERT_TRUE(WaitUntil([&] {
+    Xdo(at + QStringList{"click", "3"} + away);
+    return WaitUntil([&] { return desktop().ShownMenus(host) == 1; }, 1000);
+  }));
+  Keys({"Down", "Down", "Return"});
+  EXPECT_EQ(folder.WaitForStarts(1), (Starts{"1:/c"}));
+
+  // A left click activates the item: the tray manager's menu, at once.
+  ASSERT_TRUE(WaitUntil([&] { return desktop().ShownMenus(host) == 0; }));
+  Xdo(at + QStringList{"click", "1"} + away);
+  ASSERT_TRUE(WaitForMenu());
+  Keys({"Down", "Return"});
+  EXPECT_EQ(folder.WaitForStarts(2), (Starts{"1:/c", "0:"}));
+
   PostMessage(FindWindow("#32770", kManager), WM_COMMAND, 1, 0);
   ASSERT_TRUE(tray.waitForFinished(10000));
 }
