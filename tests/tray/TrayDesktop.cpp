@@ -17,8 +17,10 @@ Desktop::Desktop(Tray tray) {
 
 Desktop::~Desktop() = default;
 
-QString Desktop::Display() const { return QString::fromStdString(m_session->Display()); }
-QString Desktop::BusAddress() const { return QString::fromStdString(m_session->BusAddress()); }
+QString Desktop::Display() const { return m_session ? QString::fromStdString(m_session->Display()) : QString(); }
+QString Desktop::BusAddress() const {
+  return m_session ? QString::fromStdString(m_session->BusAddress()) : QString();
+}
 
 lumitest::ProcessEnv Desktop::Env() const {
   return {{"DISPLAY", Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", BusAddress()}};
