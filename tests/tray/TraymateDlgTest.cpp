@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include <ctime>
@@ -25,6 +27,8 @@
 #include "tray/AboutDlg.h"
 #include "tray/MenuResource.h"
 #include "tray/NotifyArea.h"
+#include "tray/OldMailDlg.h"
+#include "tray/OldMailListCtrl.h"
 #include "tray/TraymateDlg.h"
 
 namespace {
@@ -330,6 +334,30 @@ TEST_F(TrayDialog, SavedMailCommandRunsTheViewerWhileTheScheduleTicksOn) {
   EXPECT_TRUE(tickedDuringViewer);
   EXPECT_EQ(folder.Starts().front(), "1:/mail_auto");
   EXPECT_EQ(FindWindow("#32770", cp932::FromUtf8("Lumivera 既着メール表示")), nullptr);
+  EXPECT_TRUE(dlg->IsAlive());
+}
+
+// A pipe named like a saved mail, which nobody writes to, holds nothing up: the
+// viewer lists the saved mail beside it, and the schedule's check still starts.
+TEST_F(TrayDialog, APipeAmongTheSavedMailsHoldsUpNeitherTheViewerNorTheSchedule) {
+  const std::string mailFolder = traytest::AddProfile("p");
+  ASSERT_EQ(::mkfifo((mailFolder + "/OldMail/a.txt").c_str(), 0600), 0);
+  lumitest::WriteFile(mailFolder + "/OldMail/b.txt", cp932::FromUtf8("宛先    : t\r\n送信元  : f\r\n題名    : s\r\n"));
+  SetSchedule(2, 1);
+  CTraymateDlg::SetScheduleTickForTesting(50);
+  Open();
+  int rows = -1;
+  bool ticked = false;
+  QTimer::singleShot(0, [&] {
+    HWND viewer = FindWindow("#32770", cp932::FromUtf8("Lumivera 既着メール表示"));
+    if (auto* dlgWnd = dynamic_cast<COldMailDlg*>(FromHandle(viewer))) rows = dlgWnd->List()->GetItemCount();
+    ticked = WaitUntil([&] { return folder.Starts().size() == 1; }, 5000);
+    PostMessage(viewer, WM_CLOSE, 0, 0);
+  });
+  SendCommand(dlg.get(), CTraymateDlg::ID_OLD_MAIL);
+  EXPECT_EQ(rows, 1);
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(folder.Starts().front(), "1:/mail_auto");
   EXPECT_TRUE(dlg->IsAlive());
 }
 
