@@ -210,6 +210,9 @@ std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes) 
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t n = CharLength(text, i);
+    // The stand-ins of one character go together: their continuation bytes follow.
+    if (StandInByte(text, i) >= 0xC0)
+      while (i + n < text.size() && StandInByte(text, i + n) >= 0x80 && StandInByte(text, i + n) < 0xC0) n += 2;
     if (i + n > maxBytes) break;
     i += n;
   }

@@ -18,7 +18,7 @@ inline std::size_t CharLength(std::string_view text, std::size_t i) {
 }
 
 // The longest prefix of text that is at most maxBytes long and does not split a
-// two-byte character.
+// two-byte character, nor the stand-ins of one character (see below).
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes);
 
 // Conversions that lose nothing. A character that CP932 lacks (é, €, an emoji), a

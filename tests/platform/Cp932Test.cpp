@@ -60,6 +60,12 @@ TEST(Cp932, CutNeverSplitsACharacter) {
   EXPECT_EQ(cp932::CutAtCharBoundary(sj, 2), "a");
   EXPECT_EQ(cp932::CutAtCharBoundary(sj, 3), sj.substr(0, 3));
   EXPECT_EQ(cp932::CutAtCharBoundary(sj, 99), sj);
+  // The stand-ins of one character (an emoji: four) are never parted.
+  const std::string emoji = cp932::FromUtf8(
+      "a\xF0\x9F\x98\x80"
+      "b");  // 1 + 8 + 1 bytes
+  for (std::size_t n : {1, 2, 5, 8}) EXPECT_EQ(cp932::CutAtCharBoundary(emoji, n), "a") << n;
+  EXPECT_EQ(cp932::CutAtCharBoundary(emoji, 9), emoji.substr(0, 9));
 }
 
 TEST(Cp932, CompareNoCaseFoldsOnlyAscii) {
