@@ -10,8 +10,9 @@
 // case. Every get reads the file and every set writes at once; each write is one
 // transaction, so processes never lose each other's updates.
 //
-// Texts are CP932 at this interface. A store that cannot be used is reported once
-// (SetFailureHandler).
+// Texts are CP932 at this interface; what CP932 lacks travels as stand-ins
+// (Cp932.h) and is stored as real UTF-8, so it comes back as it was. A store that
+// cannot be used is reported once (SetFailureHandler).
 #include <cstdint>
 #include <functional>
 #include <optional>
