@@ -22,6 +22,7 @@
 #include "settings/TipDlg.h"
 #include "shared/ModulePath.h"
 #include "shared/RuntimeDirNotice.h"
+#include "shared/SettingsStoreNotice.h"
 
 CLumivera2001App theApp;
 
@@ -71,7 +72,8 @@ BOOL CLumivera2001App::InitInstance(const std::vector<std::string>& arguments) {
     AfxMessageBox(IDS_BAD_EXE_NAME, MB_ICONSTOP);
     return FALSE;
   }
-  // 5. The settings key.
+  // 5. The settings key; a store that cannot be used is told once.
+  InstallSettingsStoreNotice();
   registry::SetRegistryKey(LoadString(IDS_COMPANY));
   const std::string folder = CModulePath().GetModuleDir();
   // 6. Old reception logs and viewer copies.

@@ -27,6 +27,8 @@ bool IsDirectory(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(ToFsPath(path).c_str()) == 0; }
 
+bool RemoveEmptyDirectory(const std::string& path) { return ::rmdir(ToFsPath(path).c_str()) == 0; }
+
 bool CreateDirectory(const std::string& path) {
   return ::mkdir(ToFsPath(path).c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }

@@ -18,6 +18,8 @@ bool CreateDirectory(const std::string& path);  // one level; true when it exist
 bool CreateDirectories(const std::string& path);
 // One level, and true only when this call made it (false when it existed already).
 bool MakeNewDirectory(const std::string& path);
+// Removes a folder only while it is empty; true when it was removed.
+bool RemoveEmptyDirectory(const std::string& path);
 std::optional<long long> FileSize(const std::string& path);
 
 // Moves a file; never replaces an existing target (fails with errno EEXIST).

@@ -14,12 +14,28 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_company = "velminandcorlet";
+FailureHandler g_failureHandler;
+bool g_failureReported = false;
 const char kAppKey[] = "Lumivera2001Application";
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS reg_key(section TEXT PRIMARY KEY COLLATE NOCASE) STRICT;"
     "CREATE TABLE IF NOT EXISTS reg_value(section TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE "
     "NOCASE, type INTEGER NOT NULL, data ANY, PRIMARY KEY(section, name)) STRICT;";
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// Once per process: the first failure tells the user, later ones would only repeat it.
+void ReportFailure() {
+  FailureHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_failureReported || !g_failureHandler) return;
+    g_failureReported = true;
+    handler = g_failureHandler;
+  }
+  handler(FolderOf(StoreFilePath()));
+}
 
 void MakeDirs(const std::string& path) {
   for (std::size_t i = 1; i < path.size(); ++i)
@@ -46,15 +62,21 @@ class Connection {
       Close();
       return nullptr;
     }
-    ::chmod(path.c_str(), 0600);
     sqlite3_busy_timeout(m_db, 5000);
-    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      Close();
-      return nullptr;
+    // A file that cannot be written opens read-only: its values can be read, and
+    // every change would be lost.
+    const bool readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    if (!readOnly) {
+      ::chmod(path.c_str(), 0600);
+      sqlite3_exec(m_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+      if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Close();
+        return nullptr;
+      }
     }
     m_path = path;
     m_pid = ::getpid();
+    if (readOnly) ReportFailure();
     return m_db;
   }
 
@@ -71,7 +93,9 @@ class Connection {
 
 sqlite3* Db() {
   thread_local Connection c;
-  return c.Get();
+  sqlite3* db = c.Get();
+  if (!db) ReportFailure();
+  return db;
 }
 
 class Statement {
@@ -104,10 +128,17 @@ struct Found {
 
 std::optional<Found> Read(std::string_view section, std::string_view name) {
   Statement st(Db(), "SELECT type, data FROM reg_value WHERE section = ?1 AND name = ?2");
-  if (!st.ok()) return std::nullopt;
+  if (!st.ok()) {
+    ReportFailure();
+    return std::nullopt;
+  }
   st.Text(1, section);
   st.Text(2, name);
-  if (st.Step() != SQLITE_ROW) return std::nullopt;
+  const int step = st.Step();
+  if (step != SQLITE_ROW) {
+    if (step != SQLITE_DONE) ReportFailure();  // DONE: the value is missing, no fault
+    return std::nullopt;
+  }
   Found f;
   f.type = sqlite3_column_int(st.get(), 0);
   if (sqlite3_column_type(st.get(), 1) == SQLITE_INTEGER) {
@@ -124,7 +155,10 @@ template <class Bind>
 bool Write(std::string_view section, std::string_view name, int type, Bind bind) {
   sqlite3* db = Db();
   if (!db) return false;
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ReportFailure();
+    return false;
+  }
   bool ok;
   {
     Statement key(db, "INSERT OR IGNORE INTO reg_key(section) VALUES(?1)");
@@ -141,11 +175,20 @@ bool Write(std::string_view section, std::string_view name, int type, Bind bind)
     bind(st);
     ok = st.ok() && st.Step() == SQLITE_DONE;
   }
-  sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+  if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    ReportFailure();
+  }
   return ok;
 }
 
 }  // namespace
+
+void SetFailureHandler(FailureHandler handler) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_failureHandler = std::move(handler);
+}
 
 void SetRegistryKey(const std::string& company) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -200,7 +243,9 @@ bool DeleteValue(std::string_view section, std::string_view name) {
   if (!st.ok()) return false;
   st.Text(1, section);
   st.Text(2, name);
-  return st.Step() == SQLITE_DONE;
+  if (st.Step() == SQLITE_DONE) return true;
+  ReportFailure();
+  return false;
 }
 
 bool SectionExists(std::string_view section) {

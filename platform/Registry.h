@@ -11,8 +11,10 @@
 // transaction, so processes never lose each other's updates.
 //
 // Texts are CP932 at this interface; what CP932 lacks travels as stand-ins
-// (Cp932.h) and is stored as real UTF-8, so it comes back as it was.
+// (Cp932.h) and is stored as real UTF-8, so it comes back as it was. A store that
+// cannot be used is reported once (SetFailureHandler).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,14 @@ bool SetString(std::string_view section, std::string_view name, std::string_view
 bool SetBinary(std::string_view section, std::string_view name, const std::vector<std::uint8_t>& value);
 bool DeleteValue(std::string_view section, std::string_view name);
 bool SectionExists(std::string_view section);
+
+// A store that cannot be opened, read or written (a folder or file without the
+// permission, a full disk, a lock held too long) gives defaults and loses writes;
+// the user must hear of it. The handler is called once per process, the first time
+// it happens (the store opened read-only counts at once, before any write is
+// lost), with the store's folder (UTF-8). Without a handler nothing is called.
+using FailureHandler = std::function<void(const std::string& folder)>;
+void SetFailureHandler(FailureHandler handler);  // nullptr removes it
 
 }  // namespace registry
 

@@ -126,8 +126,7 @@ void CBackgroundImagePage::SelectPair(int pair) {
   for (int i = 0; i < 6; ++i) CheckDlgButton(IDC_PAIR_FIRST + i, i == pair);
   const std::string value = TheProfileNames().GetImageFile(pair + 1);
   if (picture_value::IsBuiltIn(value)) {
-    const int number = picture_value::BuiltInNumber(value);
-    m_combo->setCurrentIndex(number >= 0 && number < kBuiltInCount ? number : -1);
+    m_combo->setCurrentIndex(picture_value::BuiltInNumber(value));
     m_builtIn = true;
   } else {
     SelectComboByPrefix(m_combo, cp932::ToQString(m_externalLabel), 0);

@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "settings/WholePointSizes.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ class SystemDialogs : public ICommonDialogs {
     return TRUE;
   }
   BOOL ChooseFont(const FontChoice& initial, FontChoice* chosen) override {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, MapFont(initial.face, initial.points), nullptr, QString(),
-                                         QFontDialog::ScalableFonts);
-    if (!ok) return FALSE;
+    QFontDialog dialog(MapFont(initial.face, initial.points));
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    UseWholePointSizes(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return FALSE;
+    const QFont f = dialog.selectedFont();
     chosen->face = SystemFaceName(f);
     // pointSizeF: the integer point size rounds 10.5 up to 11.
     chosen->points = f.pointSizeF();

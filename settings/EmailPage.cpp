@@ -23,7 +23,9 @@ constexpr UINT IDS_UPDATE_FAILED = 5710;
 constexpr UINT IDS_BAD_TIME = 5711;
 constexpr UINT IDS_TOO_MANY_TIMES = 5712;
 constexpr UINT IDS_MANAGER_CAPTION = 1500;
-constexpr UINT IDS_FIELD_TOO_LONG = 5790;  // "%s" field label, "%d" bytes
+constexpr UINT IDS_FIELD_TOO_LONG = 5790;    // "%s" field label, "%d" bytes
+constexpr UINT IDS_STORE_UNREADABLE = 5820;  // "%s" the store's path
+constexpr UINT IDS_STORE_NOT_SAVED = 5821;   // "%s" the store's path
 
 constexpr int kGroup[] = {CEmailPage::IDC_NAME,     CEmailPage::IDC_SERVER, CEmailPage::IDC_USER,
                           CEmailPage::IDC_PASSWORD, CEmailPage::IDC_APOP,   CEmailPage::IDC_REGISTER,
@@ -113,14 +115,22 @@ void CEmailPage::BuildPage() {
   OnCommandId(IDC_MODE_INTERVAL, [this] { SetMode(2); });
   OnCommandId(IDC_ADD_TIME, [this] { OnAddTime(); });
   OnCommandId(IDC_DELETE_TIME, [this] { OnDeleteTime(); });
-  connect(m_profiles, &QListWidget::currentRowChanged, this, [this](int) { OnProfileSelected(); });
+  // The selection, not the current row: a mouse click makes the row current before
+  // it selects it, the arrow keys do both at once.
+  connect(m_profiles, &QListWidget::itemSelectionChanged, this, [this] { OnProfileSelected(); });
 }
 
 BOOL CEmailPage::OnInitDialog() {
   m_accounts.SetPaths();
-  m_accounts.Load();
+  const int loaded = m_accounts.Load();
   FillProfiles();
   EnableGroup(false);
+  if (loaded < 0) {
+    // An empty list would say there are no profiles, and a new one saved over the
+    // store would lose the others: nothing is offered until the store can be read.
+    for (int id : {IDC_PROFILES, IDC_NEW, IDC_EDIT, IDC_DELETE}) EnableDlgItem(id, false);
+    AfxMessageBox(FormatText(LoadString(IDS_STORE_UNREADABLE), m_accounts.GetStorePath(), 0), MB_ICONSTOP);
+  }
 
   TheProfileNames().GetEmailSchedule(&m_schedule);
   switch (m_schedule.accessMode) {
@@ -220,6 +230,7 @@ void CEmailPage::OnRegister() {
                   MB_ICONWARNING);
     return;
   }
+  const CAccountList::Snapshot before = m_accounts.TakeSnapshot();
   if (m_editing) {
     // A new name that another profile has is refused; the profile keeps its own.
     CAccountList::Position self = 0;
@@ -238,11 +249,19 @@ void CEmailPage::OnRegister() {
     AfxMessageBox(IDS_ADD_FAILED, MB_ICONWARNING);
     return;
   }
-  m_accounts.Save();
+  if (!SaveOrUndo(before)) return;  // the group stays open with what was typed
   FillProfiles();
   ClearFields();
   EnableGroup(false);
   m_profiles->setEnabled(true);
+}
+
+bool CEmailPage::SaveOrUndo(const CAccountList::Snapshot& before) {
+  if (m_accounts.Save() >= 0) return true;
+  m_accounts.Restore(before);
+  FillProfiles();
+  AfxMessageBox(FormatText(LoadString(IDS_STORE_NOT_SAVED), m_accounts.GetStorePath(), 0), MB_ICONSTOP);
+  return false;
 }
 
 void CEmailPage::OnCancelProfile() {
@@ -256,8 +275,9 @@ void CEmailPage::OnDelete() {
   if (name.empty()) return;
   const std::string question = FormatText(CP932("プロファイル %s を削除します。"), name, 0);
   if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+  const CAccountList::Snapshot before = m_accounts.TakeSnapshot();
   m_accounts.Remove(name);  // its mail folder stays on disk
-  m_accounts.Save();
+  if (!SaveOrUndo(before)) return;
   FillProfiles();
   ClearFields();
 }

@@ -65,6 +65,9 @@ class CEmailPage : public CPropertyPage {
   void OnDeleteTime();
   void FillTimes();
   std::string SelectedProfile() const;
+  // Saves the store after a change; when it is refused, the list goes back to
+  // before (no stray mail folder either) and the user is told.
+  bool SaveOrUndo(const CAccountList::Snapshot& before);
 
   CAccountList m_accounts;
   EmailScheduleSettings m_schedule;

@@ -73,6 +73,24 @@ bool MatchesFilter(const FileFilter& filter, const std::string& name) {
   return false;
 }
 
+std::string NameFilterText(const FileFilter& filter) {
+  std::string text = filter.description;
+  auto trim = [&text] {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  };
+  trim();
+  if (!text.empty() && text.back() == ')') {
+    const std::size_t open = text.rfind('(');
+    if (open != std::string::npos) {
+      text.erase(open);
+      trim();
+    }
+  }
+  std::string patterns;
+  for (const std::string& p : filter.patterns) patterns += (patterns.empty() ? "" : " ") + p;
+  return (text.empty() ? "" : text + " ") + "(" + patterns + ")";
+}
+
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
     : m_open(openFileDialog),
@@ -108,12 +126,7 @@ int CFileDialog::RunSystemDialog() {
   // The patterns match without regard to case, as the system's file names do.
   dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
   QStringList names;
-  for (const FileFilter& f : m_filters) {
-    QStringList patterns;
-    for (const std::string& p : f.patterns) patterns << QString::fromStdString(p);
-    names << cp932::ToQString(f.description) + QStringLiteral("(") + patterns.join(QLatin1Char(' ')) +
-                 QStringLiteral(")");
-  }
+  for (const FileFilter& f : m_filters) names << cp932::ToQString(NameFilterText(f));
   if (!names.isEmpty()) dlg.setNameFilters(names);
   OnInitDone();
   QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this] { OnFileNameChange(); });

@@ -24,6 +24,11 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 // Wildcards "*" and "?", ASCII letters compared without regard to case.
 bool MatchesPattern(const std::string& pattern, const std::string& name);
 bool MatchesFilter(const FileFilter& filter, const std::string& name);
+// The text the dialog lists for a filter, its patterns in parentheses at its end
+// (the dialog reads them from there): "bitmap files (*.bmp)", not the description
+// with its own "(*.bmp)" and the patterns once more. A description's own trailing
+// patterns give way to the filter's.
+std::string NameFilterText(const FileFilter& filter);
 
 class CFileDialog {
  public:

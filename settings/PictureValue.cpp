@@ -5,7 +5,11 @@
 
 namespace picture_value {
 
-bool IsBuiltIn(const std::string& value) { return value.size() == 7 && value.compare(0, 5, "image") == 0; }
+bool IsBuiltIn(const std::string& value) {
+  if (value.size() != 7 || value.compare(0, 5, "image") != 0) return false;
+  const char tens = value[5], ones = value[6];
+  return tens == '0' && ones >= '0' && ones < '0' + kBuiltInCount;
+}
 
 int BuiltInNumber(const std::string& value) { return std::atoi(value.c_str() + 5); }
 

@@ -5,8 +5,11 @@
 
 namespace picture_value {
 
-// Built-in exactly when the value is seven characters long and begins with
-// "image" (letter case counts); the number is the value of its last two characters.
+inline constexpr int kBuiltInCount = 8;
+
+// Built-in exactly when the value is "image00".."image07" (letter case counts);
+// the number is the value of its last two characters. Any other value, "image08"
+// or "IMAGE02" among them, is a file's path: kept and written back as it is.
 bool IsBuiltIn(const std::string& value);
 int BuiltInNumber(const std::string& value);
 std::string BuiltInName(int number);  // "image%02d"

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "shared/RuntimeDirNotice.h"
+#include "shared/SettingsStoreNotice.h"
 #include "tray/TraymateDlg.h"
 
 CTraymateApp theApp;
@@ -14,7 +15,9 @@ constexpr UINT IDS_COMPANY = 57345;
 }  // namespace
 
 BOOL CTraymateApp::InitInstance() {
-  // The same settings tree as the main program.
+  // The same settings tree as the main program; a store that cannot be used is
+  // told once.
+  InstallSettingsStoreNotice();
   registry::SetRegistryKey(LoadString(IDS_COMPANY));
   // The guard and the window the main program looks for live in the runtime
   // folder: one that cannot be used is told and ends the run with a failure,

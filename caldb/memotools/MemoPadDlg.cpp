@@ -41,6 +41,15 @@ std::string FromEditor(QString text) {
 
 constexpr int kTriangle = 51;  // the cut-off corner, in pixels
 
+// The text area of the template, kept on the face: the dialog units of this
+// desktop's font are larger than the face's pixels, and text beyond the face would
+// be drawn over the shadow and the air. The margin to the right and below is the
+// one to the left.
+QRect TextAreaOnFace(const QRect& area, const QRect& face) {
+  const int margin = area.left() - face.left();
+  return area.intersected(face.adjusted(0, 0, -margin, -margin));
+}
+
 }  // namespace
 
 CMemoPadDlg::CMemoPadDlg(CWnd* parent) : CDialog(IDD, parent), m_logic(GetCalendarDB(), nullptr) {
@@ -88,8 +97,9 @@ void CMemoPadDlg::BuildDialog() {
   place(IDC_SHADOW, DluRect(5, 5, 114, 133))->setAttribute(Qt::WA_TransparentForMouseEvents);
   QWidget* face = place(IDC_FACE, QRect(QPoint(0, 0), m_face.isNull() ? QSize(200, 200) : m_face.size()));
   face->setToolTip(cp932::ToQString(MemoPadTipOf(IDC_FACE)));
+  const QRect textArea = TextAreaOnFace(DluRect(5, 40, 105, 90), face->geometry());
   for (auto [id, r] : {std::pair{IDC_CAPTION, DluRect(30, 10, 80, 15)}, std::pair{IDC_PAGE, DluRect(55, 25, 55, 15)},
-                       std::pair{IDC_TEXT, DluRect(5, 40, 105, 90)}}) {
+                       std::pair{IDC_TEXT, textArea}}) {
     place(id, r)->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   m_lamp = new QLabel(this);
@@ -99,7 +109,7 @@ void CMemoPadDlg::BuildDialog() {
   SetDlgItem(IDC_LAMP, m_lamp);
 
   m_editor = new QPlainTextEdit(this);
-  m_editor->setGeometry(DluRect(5, 40, 105, 90));
+  m_editor->setGeometry(textArea);
   m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_editor->hide();
@@ -153,7 +163,10 @@ void CMemoPadDlg::Command(unsigned (CMemoPadLogic::*fn)()) { Apply((m_logic.*fn)
 void CMemoPadDlg::OnSave() { Apply(m_logic.Save(FromEditor(m_editor->toPlainText()))); }
 
 void CMemoPadDlg::Apply(unsigned changes) {
-  if (changes & CMemoPadLogic::kEditorText) m_editor->setPlainText(ToEditor(m_logic.EditorText()));
+  if (changes & CMemoPadLogic::kEditorText) {
+    m_editor->setPlainText(ToEditor(m_logic.EditorText()));
+    m_editor->moveCursor(QTextCursor::End);  // typing goes on after the text
+  }
   if (changes & CMemoPadLogic::kMode) SetMode(m_logic.GetMode());
   if (changes & CMemoPadLogic::kText) {
     Measure();
@@ -185,7 +198,7 @@ void CMemoPadDlg::EndWaitCursor() {
 }
 
 void CMemoPadDlg::SetMode(CMemoPadLogic::Mode mode) {
-  m_toolBar = std::make_unique<CMemoToolBar>();
+  m_toolBar = std::make_unique<CMemoToolBar>(&m_clickGuard);
   if (mode == CMemoPadLogic::Mode::Edit) {
     m_toolBar->CreateEditBar(this);
     m_vscroll->hide();

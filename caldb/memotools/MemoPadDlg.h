@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "caldb/memotools/DoubleClickGuard.h"
 #include "caldb/memotools/MemoPadLogic.h"
 #include "platform/Dialog.h"
 
@@ -88,6 +89,7 @@ class CMemoPadDlg : public CDialog {
   void EndWaitCursor();
 
   CMemoPadLogic m_logic;
+  CDoubleClickGuard m_clickGuard;
   std::unique_ptr<CMemoToolBar> m_toolBar;
   QPlainTextEdit* m_editor = nullptr;
   QScrollBar* m_vscroll = nullptr;

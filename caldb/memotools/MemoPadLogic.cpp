@@ -77,7 +77,7 @@ unsigned CMemoPadLogic::ShowPage(int index) {
 }
 
 unsigned CMemoPadLogic::New() {
-  if (m_mode == Mode::Edit) return kNothing;
+  if (m_mode == Mode::Edit || !m_savedText.empty()) return kNothing;
   unsigned changes = EnterEdit(EditKind::New, std::string());
   m_editingId = -1;
   return changes;

@@ -12,7 +12,9 @@
 // - A change writes to, and a delete removes, the memo whose text was loaded
 //   (kept by id), never the memo at an index of a list that may have changed.
 // - A failed add or change puts the typed text back into the editor, in edit
-//   mode: the user's text is never lost.
+//   mode: the user's text is never lost. So New is ignored while an add or change
+//   is outstanding: a memo begun meanwhile would be overwritten by the text that
+//   comes back (a write may wait seconds for a database another program locked).
 #include <string>
 #include <vector>
 

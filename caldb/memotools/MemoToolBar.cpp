@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "caldb/memotools/DoubleClickGuard.h"
 #include "caldb/memotools/MemoPadTips.h"
 #include "platform/Cp932.h"
 #include "platform/Resources.h"
@@ -66,6 +67,7 @@ bool CMemoToolBar::Build(CWnd* parent, int id, const std::vector<Button>& button
     button->setToolTip(cp932::ToQString(MemoPadTipOf(b.command)));
     const int command = b.command;
     QObject::connect(button, &QToolButton::clicked, parent, [parent, command] { SendCommand(parent, command); });
+    if (m_guard) m_guard->Watch(button);
     layout->addWidget(button);
     m_buttons.emplace_back(b.command, button);
   }
@@ -74,6 +76,9 @@ bool CMemoToolBar::Build(CWnd* parent, int id, const std::vector<Button>& button
   // Along the parent's bottom edge.
   const int h = sizeHint().height();
   setGeometry(0, parent->height() - h, parent->width(), h);
+  // The buttons take their places in this geometry now, not at the resize event
+  // that a hidden widget gets later: the pad's outline is cut from them at once.
+  layout->setGeometry(rect());
   show();
   return true;
 }

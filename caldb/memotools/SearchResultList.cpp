@@ -1,14 +1,37 @@
 #include "caldb/memotools/SearchResultList.h"
 
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Cp932.h"
 #include "shared/UserMessages.h"
 
+namespace {
+
+constexpr int kDateColumnWidth = 75;
+
+// 75 pixels hold a date in the small font of the system this list was laid out
+// for; in this desktop's font it may not, and a date cut to "2027/03..." names no
+// day. The column is as wide as the widest date needs, 75 pixels at least.
+int DateColumnWidth(const QTreeView* view) {
+  const QFontMetrics metrics(view->font());
+  int digit = 0;
+  for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+  const int text = 8 * digit + 2 * metrics.horizontalAdvance(QLatin1Char('/'));
+  // The margins a cell keeps on either side of its text.
+  const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
+  return std::max(kDateColumnWidth, text + margins);
+}
+
+}  // namespace
+
 CSearchResultList::~CSearchResultList() { DestroyWindow(); }
 
 void CSearchResultList::InsertColumns() {
-  InsertColumn(0, CP932("日付"), LVCFMT_LEFT, 75);
+  InsertColumn(0, CP932("日付"), LVCFMT_LEFT, DateColumnWidth(GetView()));
   InsertColumn(1, CP932("内容"), LVCFMT_LEFT, 250);
 }
 

@@ -19,7 +19,8 @@ class CSearchResultList : public CSortListCtrl {
   explicit CSearchResultList(QWidget* parent = nullptr) : CSortListCtrl(parent) {}
   ~CSearchResultList() override;
 
-  // Column 0 "日付" (75 pixels), column 1 "内容" (250 pixels).
+  // Column 0 "日付" (75 pixels, or what a whole date needs in the list's font),
+  // column 1 "内容" (250 pixels).
   void InsertColumns();
   // Appends the memo as a row; a negative year appends the no-hit row. The item
   // stays the caller's. TRUE when the row was inserted.

@@ -1,5 +1,6 @@
 #include "shared/account/AccountList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +214,27 @@ int CAccountList::NameExists(Position skip, const std::string& name) const {
 }
 
 void CAccountList::RemoveAllProfiles() { m_profiles.clear(); }
+
+CAccountList::Snapshot CAccountList::TakeSnapshot() const {
+  Snapshot s;
+  for (const auto& p : m_profiles) s.profiles.push_back(*p);
+  s.header = m_header;
+  s.loaded = m_loaded;
+  return s;
+}
+
+void CAccountList::Restore(const Snapshot& snapshot) {
+  for (const auto& p : m_profiles) {
+    const std::string& folder = p->Folder();
+    const bool kept = std::any_of(snapshot.profiles.begin(), snapshot.profiles.end(),
+                                  [&folder](const MailProfile& old) { return old.Folder() == folder; });
+    if (!kept && !folder.empty()) fsys::RemoveEmptyDirectory(folder);
+  }
+  m_profiles.clear();
+  for (const MailProfile& p : snapshot.profiles) m_profiles.push_back(std::make_unique<MailProfile>(p));
+  m_header = snapshot.header;
+  m_loaded = snapshot.loaded;
+}
 
 int CAccountList::IsFolderWritable(const std::string& folder) {
   // A profile without a folder has none to write to (and must not probe "/").

@@ -36,6 +36,13 @@ class CAccountList {
   // A place in the list for the walk; 0 is none.
   using Position = std::size_t;
 
+  // The list as it stands, to go back to when the store refuses a change.
+  struct Snapshot {
+    std::vector<MailProfile> profiles;
+    std::array<unsigned char, kHeaderSize> header{};
+    bool loaded = false;
+  };
+
   CAccountList() = default;
   CAccountList(const CAccountList&) = delete;
   CAccountList& operator=(const CAccountList&) = delete;
@@ -61,6 +68,10 @@ class CAccountList {
   // 1 when a profile other than the one at skip (0: none) has the name.
   int NameExists(Position skip, const std::string& name) const;
   void RemoveAllProfiles();
+  Snapshot TakeSnapshot() const;
+  // Back to the snapshot. A mail folder that Add made since is removed while it
+  // is still empty: left behind, it would make every later Add fail.
+  void Restore(const Snapshot& snapshot);
 
   static int IsFolderWritable(const std::string& folder);
   static int MakeFolders(const std::string& path);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include "caldb/MemoText.h"
 #include "caldb/memotools/MemoListDlg.h"
@@ -249,6 +250,32 @@ class MemoPadTest : public MemoToolsTest {
   }
 };
 
+// A press and its release at a point of the pad, as the window system reports
+// them, at a time of its clock (ms): two of them within the double-click time make
+// a double click, whatever happens between them.
+void PressAndRelease(CMemoPadDlg& pad, QPoint at, int ms) {
+  QWindow* window = pad.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPointF global = window->mapToGlobal(QPointF(at));
+  qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, ms);
+  qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, ms + 20);
+  QCoreApplication::processEvents();
+}
+
+// The middle of a tool bar button (its right part with towardRight), in the pad.
+QPoint OnButton(CMemoPadDlg& pad, int command, bool towardRight = false) {
+  QToolButton* b = pad.GetToolBar()->ButtonOf(command);
+  if (!b) return QPoint(-1, -1);
+  const QPoint at = towardRight ? QPoint(b->width() - 3, b->height() / 2) : b->rect().center();
+  return b->mapTo(&pad, at);
+}
+
+// The window system's clock for the next gesture, well after every earlier one.
+int NextGestureTime() {
+  QTest::lastMouseTimestamp += 10000;
+  return QTest::lastMouseTimestamp;
+}
+
 TEST_F(MemoPadTest, AMemoTypedAndSavedIsStoredAndShownAsTheLastPage) {
   CMemoPadDlg pad;
   Open(pad, 2001, 2, 3);
@@ -341,6 +368,137 @@ TEST_F(MemoPadTest, ThePadClosesWithEscAndReopensWhereItWas) {
   Open(again, 2001, 2, 3);
   EXPECT_EQ(again.pos(), QPoint(x, y));
   EXPECT_EQ(again.GetToolBar()->ButtonOf(1)->toolTip(), QString::fromUtf8("メモパッドを終了します。"));
+}
+
+TEST_F(MemoPadTest, ASaveRefusedWhileTheDatabaseIsBusyKeepsEverythingTypedSince) {
+  CMemoPadDlg pad;
+  Open(pad, 2001, 2, 3);
+  Click(pad, CMemoPadDlg::ID_NEW);
+  QTest::keyClicks(pad.GetEditor(), "typed ");
+  {
+    lumitest::SemaphoreHolder other(CCalendarDB::kSemaphoreName);  // another program's memo work
+    ASSERT_TRUE(other.Holds());
+    Click(pad, CMemoPadDlg::ID_SAVE);
+    EXPECT_FALSE(pad.IsLampRunning());
+    QTest::keyClicks(pad.GetEditor(), "then more");
+    Click(pad, CMemoPadDlg::ID_SAVE);
+    caldbtest::PumpFor(50);
+    EXPECT_EQ(pad.GetEditor()->toPlainText(), "typed then more");
+    EXPECT_TRUE(pad.GetEditor()->isVisibleTo(&pad));
+  }
+  Click(pad, CMemoPadDlg::ID_SAVE);
+  ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT fMemo FROM tblMemo"), "typed then more");
+}
+
+TEST_F(MemoPadTest, AMemoBegunWhileASaveIsOnItsWayIsNotOverwrittenWhenTheSaveFails) {
+  CMemoPadDlg pad;
+  Open(pad, 2001, 2, 3);
+  Click(pad, CMemoPadDlg::ID_NEW);
+  QTest::keyClicks(pad.GetEditor(), "first");
+  ASSERT_EQ(std::remove(dbPath.c_str()), 0);  // the write will fail
+  Click(pad, CMemoPadDlg::ID_SAVE);
+  ASSERT_TRUE(pad.IsLampRunning());
+  // New waits for the answer: the typed text may come back.
+  SendCommand(&pad, CMemoPadDlg::ID_NEW);
+  EXPECT_FALSE(pad.GetEditor()->isVisibleTo(&pad));
+  ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+  ASSERT_TRUE(pad.GetEditor()->isVisibleTo(&pad));
+  EXPECT_EQ(pad.GetEditor()->toPlainText(), "first");
+  QTest::keyClicks(pad.GetEditor(), " and more");
+  caldbtest::PumpFor(30);
+  EXPECT_EQ(pad.GetEditor()->toPlainText(), "first and more");
+}
+
+TEST_F(MemoPadTest, ADoubleClickOnDeleteDeletesOneMemo) {
+  Insert({{2001, 2, 3, "one"}, {2001, 2, 3, "two"}, {2001, 2, 3, "three"}});
+  CMemoPadDlg pad;
+  Open(pad, 2001, 2, 3);
+  ASSERT_EQ(pad.Logic().PageText(), "page 1/3 ");
+  const QPoint del = OnButton(pad, CMemoPadDlg::ID_DELETE);
+  const int t = NextGestureTime();
+  PressAndRelease(pad, del, t);
+  // The delete and the date's list come back before the second press, as they do
+  // on a quick machine.
+  ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+  ASSERT_EQ(pad.Logic().PageText(), "page 1/2 ");
+  PressAndRelease(pad, del, t + 150);
+  caldbtest::PumpFor(30);
+  ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT group_concat(fMemo) FROM tblMemo"), "two,three");
+  EXPECT_EQ(pad.Logic().PageText(), "page 1/2 ");
+  // A click after the double-click time deletes again.
+  PressAndRelease(pad, del, t + 2000);
+  ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT group_concat(fMemo) FROM tblMemo"), "three");
+}
+
+TEST_F(MemoPadTest, ADoubleClickOnCancelOnlyCancels) {
+  Insert({{2001, 2, 3, "keep me"}});
+  CMemoPadDlg pad;
+  Open(pad, 2001, 2, 3);
+  Click(pad, CMemoPadDlg::ID_MODIFY);
+  const QPoint cancel = OnButton(pad, CMemoPadDlg::ID_CANCEL_EDIT, true);
+  const int t = NextGestureTime();
+  PressAndRelease(pad, cancel, t);
+  ASSERT_FALSE(pad.GetEditor()->isVisibleTo(&pad));
+  // The view bar now has Delete under the pointer.
+  QToolButton* del = pad.GetToolBar()->ButtonOf(CMemoPadDlg::ID_DELETE);
+  ASSERT_TRUE(del->geometry().translated(pad.GetToolBar()->pos()).contains(cancel));
+  PressAndRelease(pad, cancel, t + 150);
+  caldbtest::PumpFor(30);
+  ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT count(*) FROM tblMemo"), "1");
+  EXPECT_EQ(pad.Logic().MemoText(), "keep me");
+}
+
+TEST_F(MemoPadTest, APadWhoseFirstDateIsRefusedHasItsToolBar) {
+  CMemoPadDlg pad;
+  {
+    lumitest::SemaphoreHolder other(CCalendarDB::kSemaphoreName);
+    ASSERT_TRUE(other.Holds());
+    ASSERT_TRUE(pad.Create());
+    pad.SetDate(2001, 2, 3);
+    EXPECT_FALSE(pad.Logic().IsBusy()) << "refused";
+  }
+  ASSERT_NE(pad.GetToolBar(), nullptr);
+  EXPECT_TRUE(pad.GetToolBar()->isVisibleTo(&pad));
+  const std::vector<QRect> buttons = pad.GetToolBar()->ButtonRects();
+  ASSERT_EQ(buttons.size(), 6u);
+  for (const QRect& r : buttons) {
+    EXPECT_GT(r.width(), 8);
+    EXPECT_TRUE(pad.Outline().contains(r.center())) << r.x() << "," << r.y();
+  }
+  EXPECT_FALSE(pad.Outline().boundingRect().height() > pad.height()) << "nothing but the pad's parts";
+  PressAndRelease(pad, OnButton(pad, 1), NextGestureTime());  // Close
+  EXPECT_FALSE(pad.IsAlive());
+}
+
+TEST_F(MemoPadTest, TheMemoTextStaysOnThePadsFace) {
+  Insert({{2001, 2, 3, std::string(300, 'w')}});
+  CMemoPadDlg pad;
+  Open(pad, 2001, 2, 3);
+  const QRect face = pad.GetDlgItem(CMemoPadDlg::IDC_FACE)->geometry();
+  const QRect text = pad.GetDlgItem(CMemoPadDlg::IDC_TEXT)->geometry();
+  EXPECT_TRUE(face.contains(text)) << text.right() << "," << text.bottom();
+  // The shadowed copy too, two pixels to the lower right.
+  EXPECT_TRUE(face.contains(text.translated(2, 2)));
+  Click(pad, CMemoPadDlg::ID_MODIFY);
+  EXPECT_TRUE(face.contains(pad.GetEditor()->geometry()));
+}
+
+TEST_F(MemoPadTest, TheResultListsShowWholeDates) {
+  Insert({{2027, 3, 28, "late march"}, {2027, 3, 1, "first"}});
+  CMemoListDlg dlg;
+  dlg.SetMonth(2027, 3);
+  ASSERT_TRUE(dlg.Create());
+  ASSERT_TRUE(PumpUntil([&] { return dlg.GetList()->GetItemCount() > 0; }));
+  QTreeView* view = dlg.GetList()->GetView();
+  EXPECT_GE(view->header()->sectionSize(0), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0));
+  EXPECT_GE(view->header()->sectionSize(0), 75);
+  CSearchDlg search;
+  ASSERT_TRUE(search.Create());
+  EXPECT_EQ(search.GetList()->GetView()->header()->sectionSize(0), view->header()->sectionSize(0));
 }
 
 }  // namespace

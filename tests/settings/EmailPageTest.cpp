@@ -2,6 +2,7 @@
 // "acc.sdb", and the mail-check schedule with its notice to the tray manager.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "core/SpinButtonCtrl.h"
 #include "platform/FileSystem.h"
@@ -10,6 +11,9 @@
 #include "shared/UserMessages.h"
 #include "shared/account/AccountList.h"
 #include "tests/settings/SheetFixture.h"
+#include "tests/support/PermissionsHold.h"
+
+#include <sys/stat.h>
 
 namespace settingstest {
 namespace {
@@ -57,6 +61,12 @@ class EmailPageTest : public SheetTest {
     list->SetPaths();
     EXPECT_GE(list->Load(), 0);
     return list;
+  }
+  // A notice of the page with the store's path in it.
+  static std::string FormatNotice(UINT id) {
+    std::string text = LoadString(id);
+    text.replace(text.find("%s"), 2, Store()->GetStorePath());
+    return text;
   }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
@@ -336,6 +346,122 @@ TEST_F(EmailPageTest, TheIntervalIsHeldWithinOneTo480Minutes) {
   EXPECT_EQ(LOWORD(spin->GetPos()), 15);
   ShowTab(0);
   EXPECT_EQ(Dword("Email1Page", "AccessList"), 15);
+}
+
+// The account folder made read-only: chmod, with the test thread's power to pass
+// over permissions set aside, so that it holds when the tests run as root too.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(std::string path) : m_path(std::move(path)) { ::chmod(m_path.c_str(), 0555); }
+  ~ReadOnlyFolder() { ::chmod(m_path.c_str(), 0755); }
+
+ private:
+  std::string m_path;
+  lumitest::PermissionsHold m_hold;
+};
+
+std::string AccountFolder() {
+  CAccountList list;
+  list.SetPaths();
+  return list.GetStorePath().substr(0, list.GetStorePath().rfind('/'));
+}
+
+TEST_F(EmailPageTest, ARefusedSaveIsReportedAndUndoneLeavingNoMailFolderBehind) {
+  CPropertyPage* page = OpenMail();
+  const std::string data = Store()->GetDataFolder();
+  const std::string refused = FormatNotice(5821);
+  {
+    ReadOnlyFolder readOnly(AccountFolder());
+    Click(page, CEmailPage::IDC_NEW);
+    Fill("home", "pop.example.jp", "taro", "pw");
+    Click(page, CEmailPage::IDC_REGISTER);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{refused});
+    EXPECT_EQ(boxes.back().type & MB_ICONMASK, MB_ICONSTOP);
+    EXPECT_TRUE(Names().isEmpty());
+    EXPECT_FALSE(lumitest::FileExists(data + "/usr00000000")) << "no stray mail folder";
+    EXPECT_TRUE(page->GetDlgItem(CEmailPage::IDC_REGISTER)->isEnabled()) << "what was typed stays";
+    EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_NAME), "home");
+  }
+  // Once the folder can be written, the same profile goes in with the first number.
+  boxes.clear();
+  Click(page, CEmailPage::IDC_REGISTER);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Names(), QStringList{"home"});
+  MailProfile p;
+  ASSERT_TRUE(Store()->FindCopy("home", &p));
+  EXPECT_EQ(p.Folder(), data + "/usr00000000");
+
+  // A refused delete keeps the profile, in the list and in the store.
+  {
+    ReadOnlyFolder readOnly(AccountFolder());
+    Select("home");
+    boxAnswers = {IDYES};
+    Click(page, CEmailPage::IDC_DELETE);
+    EXPECT_EQ(boxes.back().text, refused);
+    EXPECT_EQ(Names(), QStringList{"home"});
+  }
+  EXPECT_EQ(Store()->GetCount(), 1);
+  // And a refused change keeps the profile as it was.
+  {
+    ReadOnlyFolder readOnly(AccountFolder());
+    Select("home");
+    Click(page, CEmailPage::IDC_EDIT);
+    page->SetDlgItemText(CEmailPage::IDC_NAME, "renamed");
+    Click(page, CEmailPage::IDC_REGISTER);
+    EXPECT_EQ(boxes.back().text, refused);
+    EXPECT_EQ(Names(), QStringList{"home"});
+  }
+  EXPECT_TRUE(Store()->FindCopy("home", &p));
+}
+
+TEST_F(EmailPageTest, AnUnreadableStoreIsReportedNeverShownAsEmpty) {
+  {
+    auto store = Store();
+    MailProfile p;
+    p.field[MailProfile::kName] = "home";
+    p.field[MailProfile::kServer] = "h";
+    p.field[MailProfile::kUser] = "u";
+    p.field[MailProfile::kPassword] = "pw";
+    ASSERT_TRUE(store->Add(p));
+    ASSERT_EQ(store->Save(), 1);
+  }
+  const std::string path = Store()->GetStorePath();
+  const std::string before = lumitest::ReadFile(path);
+  const std::string unreadable = FormatNotice(5820);
+  ::chmod(path.c_str(), 0);
+  {
+    lumitest::PermissionsHold hold;
+    CPropertyPage* page = OpenMail();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, unreadable);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONSTOP);
+    for (int id : {CEmailPage::IDC_PROFILES, CEmailPage::IDC_NEW, CEmailPage::IDC_EDIT, CEmailPage::IDC_DELETE})
+      EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
+  }
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(lumitest::ReadFile(path), before);
+}
+
+TEST_F(EmailPageTest, AMouseClickOnAProfileFillsItsFieldsAsTheKeysDo) {
+  CPropertyPage* page = OpenMail();
+  for (const char* name : {"a", "b"}) {
+    Click(page, CEmailPage::IDC_NEW);
+    Fill(name, std::string("host-") + name, std::string("user-") + name, std::string("pw-") + name);
+    Click(page, CEmailPage::IDC_REGISTER);
+  }
+  QListWidget* list = Profiles();
+  const QPoint onB = list->visualItemRect(list->item(1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onB);
+  EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_NAME), "b");
+  EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_SERVER), "host-b");
+  EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_USER), "user-b");
+  EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_PASSWORD), "pw-b");
+  // The arrow key moves to "a" and fills its fields; Edit keeps them.
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_SERVER), "host-a");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onB);
+  Click(page, CEmailPage::IDC_EDIT);
+  EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_PASSWORD), "pw-b");
 }
 
 }  // namespace

@@ -81,6 +81,24 @@ TEST(FileFilters, PatternsOfTheFilterStringMatchWithoutRegardToCase) {
   EXPECT_TRUE(MatchesFilter(bmp[0], CP932("表紙.BMP")));
 }
 
+// Each filter is listed once, its patterns at its end, where the dialog reads them.
+TEST(FileFilters, TheDialogListsEachFilterWithItsPatternsOnce) {
+  const struct {
+    const char* filter;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"bitmap files (*.bmp) |*.bmp||", {"bitmap files (*.bmp)"}},
+      {"midi files (*.mid) |*.mid||", {"midi files (*.mid)"}},
+      {"midi files (*.mid) |*.mid; *.midi|all|*.*||", {"midi files (*.mid *.midi)", "all (*.*)"}},
+      {"Pictures|*.bmp;*.dib||", {"Pictures (*.bmp *.dib)"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> texts;
+    for (const FileFilter& f : ParseFileFilter(c.filter)) texts.push_back(NameFilterText(f));
+    EXPECT_EQ(texts, c.texts) << c.filter;
+  }
+}
+
 TEST(FileDialog, AnAnswerGivesThePathAndACancelGivesNothing) {
   CFileDialog::SetAnswerForTesting([](const CFileDialog& d, std::string* path) {
     if (d.GetDefaultExt() != "mid") return IDCANCEL;

@@ -53,7 +53,8 @@ TEST_F(BackgroundPageTest, PictureValuesTellBuiltInPicturesFromFiles) {
     const char* value;
     bool builtIn;
   } cases[] = {{"image00", true},   {"image07", true},          {"IMAGE02", false}, {"image7", false},
-               {"image123", false}, {"/home/u/pic.bmp", false}, {"", false}};
+               {"image123", false}, {"/home/u/pic.bmp", false}, {"", false},        {"image08", false},
+               {"image10", false},  {"image0x", false},         {"image-1", false}};
   for (const auto& c : cases) EXPECT_EQ(picture_value::IsBuiltIn(c.value), c.builtIn) << c.value;
   EXPECT_EQ(picture_value::BuiltInNumber("image05"), 5);
   EXPECT_EQ(picture_value::BuiltInName(3), "image03");
@@ -77,6 +78,22 @@ TEST_F(BackgroundPageTest, OpensOnTheCurrentPairAndWritesAStoredPathBackUnchange
   EXPECT_EQ(Text("BackGroundImage", "Image1"), "image06");
   EXPECT_EQ(Dword("BackGroundImage", "UseString"), 1);
   EXPECT_FALSE(Has("BackGroundImage", "Image2"));
+}
+
+// A value outside the built-in list names a file: it is shown as one and written
+// back as it was, never emptied.
+TEST_F(BackgroundPageTest, AStoredValueOutsideTheListIsKeptAsAPath) {
+  for (const char* value : {"image08", "image99"}) {
+    registry::SetString("BackGroundImage", "Image3", value);
+    CControlPanel& s = Open();
+    EXPECT_EQ(Combo()->currentIndex(), 8) << value;
+    EXPECT_EQ(PathText(), value);
+    ShowTab(kColor);
+    EXPECT_EQ(Text("BackGroundImage", "Image3"), value);
+    EXPECT_TRUE(boxes.empty()) << value;
+    s.DestroyWindow();
+    sheet.reset();
+  }
 }
 
 TEST_F(BackgroundPageTest, AChosenFileMustBeABitmapOfAWidthThatIsAMultipleOfFour) {

@@ -1,6 +1,8 @@
 // The colour, font, staff roll and mail display pages: loaded from the store,
 // changed through their controls, written when they are left.
 #include <QApplication>
+#include <QFontDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,8 +12,10 @@
 
 #include "mail/read/MailFilterDialog.h"
 #include "platform/FileSystem.h"
+#include "platform/Fonts.h"
 #include "platform/Timing.h"
 #include "shared/UserMessages.h"
+#include "settings/WholePointSizes.h"
 #include "tests/platform/db/SchemaDatabase.h"
 #include "tests/settings/SheetFixture.h"
 #include "tests/support/TestEnv.h"
@@ -145,6 +149,32 @@ TEST_F(FontPageTest, SamplesAreDrawnInTheStoredFonts) {
 TEST_F(FontPageTest, StoredSizesDropTheFraction) {
   const std::pair<double, int> cases[] = {{10.5, 10}, {10.0, 10}, {9.9, 9}, {72.0, 72}, {8.25, 8}};
   for (const auto& [chosen, stored] : cases) EXPECT_EQ(CFontPage::StoredPointSize(chosen), stored) << chosen;
+}
+
+// The size typed into the system's font dialog: a fraction becomes whole points
+// when the field is left, never ten times the size.
+TEST_F(FontPageTest, ASizeTypedWithAFractionIsStoredInWholePointsNeverTenfold) {
+  const struct {
+    const char* typed;
+    int stored;
+  } cases[] = {{"10.5", 10}, {"12", 12}, {"9.", 9}, {"72.25", 72}};
+  for (const auto& c : cases) {
+    QFontDialog dialog(MapFont("", 9));
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    UseWholePointSizes(&dialog);
+    dialog.show();
+    QLineEdit* size = nullptr;
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+      if (dynamic_cast<const CWholePointSizeValidator*>(edit->validator())) size = edit;
+    ASSERT_NE(size, nullptr);
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, c.typed);
+    EXPECT_EQ(size->text(), c.typed) << "the point is taken as typed";
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.typed;
+    EXPECT_EQ(CFontPage::StoredPointSize(dialog.selectedFont().pointSizeF()), c.stored) << c.typed;
+  }
 }
 
 TEST_F(FontPageTest, SpeedAndFrameRateSwitchActAtOnceAndAreStoredOnLeaving) {

@@ -1,0 +1,18 @@
+#pragma once
+// A settings store that cannot be read or written shows defaults and loses every
+// change: the user is told once per process, in a message box (stop icon) and on
+// standard error, with the store's folder named, so that nothing changed is
+// dropped without a word.
+#include <string>
+
+// The message for the folder (UTF-8 path): CP932 for the box, UTF-8 for standard
+// error.
+struct SettingsStoreNoticeText {
+  std::string cp932;
+  std::string utf8;
+};
+SettingsStoreNoticeText SettingsStoreNotice(const std::string& folder);
+
+// Makes the settings store report its first failure so. Each program calls it
+// before its first setting is read.
+void InstallSettingsStoreNotice();
