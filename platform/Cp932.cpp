@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/Utf8Unit.h"
+
 namespace cp932 {
 namespace {
 
@@ -39,9 +41,9 @@ class Converter {
         if (inputIsCp932) {
           if (IsLeadByte(static_cast<unsigned char>(*src)) && srcLeft >= 2) skip = 2;
         } else {
-          unsigned char c = static_cast<unsigned char>(*src);
-          skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-          if (skip > srcLeft) skip = srcLeft;
+          // A character the target lacks goes whole; a malformed sequence only as
+          // far as it is malformed.
+          skip = Utf8UnitAt(std::string_view(src, srcLeft)).length;
         }
         src += skip;
         srcLeft -= skip;

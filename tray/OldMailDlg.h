@@ -11,7 +11,7 @@
 #include "shared/account/AccountList.h"
 
 class COldMailListCtrl;
-class QLabel;
+class CPreviewStatic;
 class QPushButton;
 struct COldMailRecord;
 
@@ -25,7 +25,7 @@ class COldMailDlg : public CDialog {
 
   COldMailListCtrl* List() const { return m_list; }
   // The preview text as shown (CP932, lines ended by CR LF).
-  const std::string& PreviewText() const { return m_preview; }
+  const std::string& PreviewText() const;
 
   // What opens a file for Open (the shell by default); tests replace it.
   using Opener = std::function<bool(const std::string&)>;
@@ -44,9 +44,8 @@ class COldMailDlg : public CDialog {
   void Layout();
 
   QPushButton* m_close = nullptr;
-  QLabel* m_previewStatic = nullptr;
+  CPreviewStatic* m_previewStatic = nullptr;
   QPushButton* m_open = nullptr;
   COldMailListCtrl* m_list = nullptr;
   CAccountList m_accounts;
-  std::string m_preview;
 };

@@ -28,6 +28,8 @@ class CMailHeader {
   bool IsBase64() const { return m_base64Body; }
   // The top-level Content-Type declares charset UTF-8 (known once the header ended).
   bool IsUtf8Body() const { return m_utf8Body; }
+  // The value of the Content-Type field, continuation lines appended.
+  const std::string& GetContentType() const { return m_contentType; }
 
   std::string GetSubject() const { return Text(m_subject); }
   std::string GetFrom() const { return Text(m_from); }
