@@ -237,7 +237,8 @@ int CSortListCtrl::GetCellWidthFor(const std::string& text) const {
   option.text = cp932::ToQString(text);
   QChar widest = u'0';
   for (char16_t d = u'1'; d <= u'9'; ++d)
-    if (option.fontMetrics.horizontalAdvance(QChar(d)) > option.fontMetrics.horizontalAdvance(widest)) widest = QChar(d);
+    if (option.fontMetrics.horizontalAdvance(QChar(d)) > option.fontMetrics.horizontalAdvance(widest))
+      widest = QChar(d);
   for (QChar& c : option.text)
     if (c.isDigit()) c = widest;
   option.features |= QStyleOptionViewItem::HasDisplay;

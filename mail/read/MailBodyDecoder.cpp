@@ -31,6 +31,13 @@ void CMailBodyDecoder::AddMultipartLine(std::string_view line, const Sink& sink)
       m_held.clear();
       m_inText = true;
     }
+    // The line end before a boundary belongs to the boundary: an empty line there
+    // is none of the text, so empty lines wait for what follows them.
+    if (line.empty()) {
+      ++m_emptyLines;
+      return;
+    }
+    for (; m_emptyLines > 0; --m_emptyLines) sink("\r\n");
     AddTextLine(line, m_multipart->TextHeader(), sink);
     return;
   }
@@ -44,6 +51,7 @@ void CMailBodyDecoder::AddMultipartLine(std::string_view line, const Sink& sink)
 void CMailBodyDecoder::EndText(const Sink& sink) {
   if (m_textEnded) return;
   m_textEnded = true;
+  for (; m_emptyLines > 1; --m_emptyLines) sink("\r\n");
   if (!m_inText && !m_multipart->FoundText()) {
     // No text part: the body as it stands.
     std::vector<std::string> held = std::move(m_held);

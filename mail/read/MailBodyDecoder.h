@@ -51,6 +51,7 @@ class CMailBodyDecoder {
   std::optional<CMultipartText> m_multipart;
   bool m_inText = false;
   bool m_textEnded = false;
+  int m_emptyLines = 0;  // of the text part, not yet written
   // A multipart body's lines while no text part has been found.
   std::vector<std::string> m_held;
 };

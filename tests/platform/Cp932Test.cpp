@@ -54,14 +54,20 @@ TEST(Cp932, AMalformedSequenceCostsOneGetaAndNothingAfterIt) {
       {"two-byte lead before ASCII", "\xC3(", g + "("},
       {"three-byte start cut short", "\xE3\x81x", g + "x"},
       {"three-byte start at the end", "x\xE3\x81", "x" + g},
-      {"four-byte start cut short", "\xF0\x9F\x98" "a", g + "a"},
+      {"four-byte start cut short",
+       "\xF0\x9F\x98"
+       "a",
+       g + "a"},
       {"overlong two-byte form", "\xC0\xAF!", g + g + "!"},
       {"overlong three-byte form", "\xE0\x80\x80", g + g + g},
       {"surrogate", "\xED\xA0\x80.", g + g + g + "."},
       {"above U+10FFFF", "\xF4\x90\x80\x80", g + g + g + g},
       {"five-byte form", "\xF8\x88\x80\x80\x80", g + g + g + g + g},
       {"bytes that never occur", "\xFE\xFF", g + g},
-      {"a character the code page lacks", "a\xF0\x9F\x98\x80" "b", "a" + g + "b"},
+      {"a character the code page lacks",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a" + g + "b"},
       {"e-acute well formed but not in the code page", "caf\xC3\xA9!", "caf" + g + "!"},
       {"Japanese around a bad byte", "あ\xFFい", "\x82\xA0" + g + "\x82\xA2"},
   };
