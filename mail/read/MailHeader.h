@@ -6,7 +6,8 @@
 // character CP932 lacks becomes "〓"); every other byte stays as it is. The Date is
 // read into a calendar time shown in Japan time. The transfer encoding and a UTF-8
 // charset of the body are noted. The headers of a multipart body's parts are body
-// text, never read here.
+// text to this object (CMultipartText reads them, each with a header object of
+// its own).
 #include <string>
 #include <string_view>
 
