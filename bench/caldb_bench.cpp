@@ -63,7 +63,8 @@ void BareNamedDays(const std::string& dbPath, int year, int month) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(4);
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT * FROM tblRule WHERE fYearFrom <= ? AND ? <= fYearTo AND fMonth = ? ORDER BY fRuleId",
+  sqlite3_prepare_v2(db,
+                     "SELECT * FROM tblRule WHERE fYearFrom <= ? AND ? <= fYearTo AND fMonth = ? ORDER BY fRuleId",
                      -1, &stmt, nullptr);
   sqlite3_bind_int(stmt, 1, year);
   sqlite3_bind_int(stmt, 2, year);

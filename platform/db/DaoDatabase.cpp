@@ -82,7 +82,8 @@ void CDaoDatabase::Rollback() {
   if (!m_conn || !m_inTransaction) return;
   m_inTransaction = false;
   // A failed statement may already have ended the transaction; that is no error here.
-  if (!sqlite3_get_autocommit(m_conn->Handle())) sqlite3_exec(m_conn->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(m_conn->Handle()))
+    sqlite3_exec(m_conn->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* CDaoDatabase::Prepare(const std::string& sql, std::span<const DbValue> params) {

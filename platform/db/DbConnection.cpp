@@ -25,8 +25,8 @@ sqlite3_stmt* Connection::Prepare(const std::string& sql, int& rc) {
   }
   const bool keep = it == m_kept.end();
   sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt,
-                          nullptr);
+  rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
+                          &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return nullptr;
