@@ -285,6 +285,14 @@ TEST_F(NewMailListTest, AClickPreviewsWritesReadmailAndTellsTheCalendar) {
   ASSERT_EQ(dlg->GetList().GetItemCount(), 1);
   ClickRow(0);
   EXPECT_EQ(cp932::ToUtf8(dlg->GetPreviewText()), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+  // All six lines fit the preview's 70 pixels.
+  auto* preview = qobject_cast<QLabel*>(dlg->GetDlgItem(CNewMailDlg::IDC_PREVIEW));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->height(), 70);
+  EXPECT_LE(preview->fontMetrics()
+                .boundingRect(preview->contentsRect(), Qt::AlignLeft | Qt::AlignTop, preview->text().trimmed())
+                .height(),
+            preview->contentsRect().height());
   EXPECT_EQ(ReadMail(),
             "宛先    : \r\n送信元  : b64@example.jp\r\n題名    : Base64\r\n受信時刻: 2024/01/02 10:00\r\n\r\n"
             "1\r\n2\r\n\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n\r\n");
