@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 #include "bench/DbBenchEnv.h"
 #include "caldb/CalendarDB.h"
@@ -29,8 +30,7 @@ class Receiver : public CWnd {
  public:
   Receiver() {
     CreateHandle();
-    OnMessage(UM_MARQUEE_READY, [this](WPARAM w, LPARAM) {
-      delete reinterpret_cast<CMarqueeItemList*>(w);
+    OnOwnedMessage<CMarqueeItemList>(UM_MARQUEE_READY, [this](std::unique_ptr<CMarqueeItemList>, LPARAM) {
       ++replies;
       return LRESULT(0);
     });

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -34,10 +35,8 @@ class Receiver : public CWnd {
  public:
   Receiver() {
     CreateHandle();
-    OnMessage(UM_MEMOLIST_READY, [this](WPARAM w, LPARAM) {
-      auto* list = reinterpret_cast<CSearchHitList*>(w);
+    OnOwnedMessage<CSearchHitList>(UM_MEMOLIST_READY, [this](std::unique_ptr<CSearchHitList> list, LPARAM) {
       hits = list ? list->GetCount() : -1;
-      delete list;
       ++replies;
       return LRESULT(0);
     });

@@ -28,6 +28,9 @@ TEST(MemoTextTest, LineBreaksAreStoredAsBackslashNAndComeBack) {
       {"C:\\new", "C:\\new", "C:\r\new"},  // a typed backslash-n becomes a line break
       {"", "", ""},
       {"\x83", "\x83", "\x83"},  // a lead byte at the very end
+      // A stand-in for what CP932 lacks (Arabic beh, D8 A8) whose trail byte is 0x5C.
+      {cp932::FromUtf8("\xD8\xA8") + "n\r\n", cp932::FromUtf8("\xD8\xA8") + "n\\n",
+       cp932::FromUtf8("\xD8\xA8") + "n\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(memotext::Encode(c.typed), c.stored) << c.typed;
