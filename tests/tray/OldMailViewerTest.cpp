@@ -318,7 +318,7 @@ TEST_F(Viewer, APipeOrAFolderNamedLikeASavedMailIsPassedOver) {
   ASSERT_EQ(dlg->List()->GetItemCount(), 1);
   EXPECT_EQ(Column(3), (std::vector<std::string>{"s"}));
   ClickRow(0);
-  ASSERT_TRUE(WaitUntil([&] { return !dlg->PreviewText().empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return dlg->PreviewText() != "-- Preview --"; }));
   EXPECT_EQ(ReadMail(), mail);
   EXPECT_TRUE(boxes.empty());
 }
