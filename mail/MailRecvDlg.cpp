@@ -1,6 +1,5 @@
 #include "mail/MailRecvDlg.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/DialogButton.h"
 #include "platform/MessageBox.h"
+#include "platform/PlainLabel.h"
 #include "platform/Timing.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 constexpr UINT_PTR kCloseTimer = 1;
 
 QLabel* MakeLabel(CDialog* dlg, const std::string& cp932Text, const QRect& r) {
-  auto* label = new QLabel(cp932::ToQString(cp932Text), dlg);
+  auto* label = new CPlainLabel(cp932::ToQString(cp932Text), dlg);
   label->setGeometry(r);
   return label;
 }

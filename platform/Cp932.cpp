@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/Utf8Unit.h"
+
 namespace cp932 {
 namespace {
 
@@ -41,9 +43,9 @@ class Converter {
         if (inputIsCp932) {
           if (IsLeadByte(static_cast<unsigned char>(*src)) && srcLeft >= 2) skip = 2;
         } else {
-          unsigned char c = static_cast<unsigned char>(*src);
-          skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-          if (skip > srcLeft) skip = srcLeft;
+          // A character the target lacks goes whole; a malformed sequence only as
+          // far as it is malformed.
+          skip = Utf8UnitAt(std::string_view(src, srcLeft)).length;
         }
         src += skip;
         srcLeft -= skip;
@@ -116,31 +118,8 @@ int StandInByte(std::string_view text, std::size_t i) {
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t n;
-  unsigned cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-    return 0;
-  return n;
+  const Utf8Unit unit = Utf8UnitAt(s.substr(i));
+  return unit.complete ? unit.length : 0;
 }
 
 // U+E080..U+E0FF (EE 82 80 .. EE 83 BF): CP932 would give them the stand-ins' own

@@ -62,6 +62,8 @@ int Show(CWnd* owner, const MessageBoxCall& call) {
   }
   QMessageBox box(IconOf(call.type), cp932::ToQString(call.caption), cp932::ToQString(call.text), QMessageBox::NoButton,
                   owner ? owner->window() : nullptr);
+  // Its text may quote a file, a mail or what the user typed: shown as it stands.
+  box.setTextFormat(Qt::PlainText);
   struct B {
     int id;
     const char* text;

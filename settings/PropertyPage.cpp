@@ -13,6 +13,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/PlainLabel.h"
 #include "platform/Resources.h"
 
 QString Utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -127,7 +128,7 @@ QAbstractButton* CPropertyPage::AddToggle(int id, const char* utf8, QRect r) {
 }
 
 QLabel* CPropertyPage::AddLabel(int id, const char* utf8, QRect r) {
-  auto* l = new QLabel(Utf8Text(utf8), this);
+  auto* l = new CPlainLabel(Utf8Text(utf8), this);
   l->setGeometry(r);
   if (id > 0) SetDlgItem(id, l);
   return l;

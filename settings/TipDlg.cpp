@@ -1,7 +1,6 @@
 #include "settings/TipDlg.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -9,6 +8,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/PlainLabel.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "shared/ModulePath.h"
@@ -87,7 +87,7 @@ void CTipDlg::BuildDialog() {
   auto* header = new TipHeader(this);
   header->setGeometry(DluRect(12, 11, 207, 123));
   SetDlgItem(IDC_HEADER, header);
-  m_tipLabel = new QLabel(this);
+  m_tipLabel = new CPlainLabel(this);
   m_tipLabel->setGeometry(DluRect(28, 40, 183, 86));
   m_tipLabel->setWordWrap(true);
   m_tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -13,6 +13,7 @@ CLinkStatic::Opener g_opener;
 void CLinkStatic::SetOpenerForTesting(Opener opener) { g_opener = std::move(opener); }
 
 CLinkStatic::CLinkStatic(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
   QFont f = font();
   f.setUnderline(true);
   setFont(f);

@@ -4,6 +4,8 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -224,6 +226,24 @@ BOOL CSortListCtrl::SetColumnWidth(int column, int width) {
   if (column < 0 || column >= GetColumnCount() || width < 0) return FALSE;
   m_view->header()->resizeSection(column, width);
   return TRUE;
+}
+
+int CSortListCtrl::GetCellWidthFor(const std::string& text) const {
+  // Measured as the view's delegate measures a cell.
+  QStyleOptionViewItem option;
+  option.initFrom(m_view);
+  option.font = m_view->font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.text = cp932::ToQString(text);
+  QChar widest = u'0';
+  for (char16_t d = u'1'; d <= u'9'; ++d)
+    if (option.fontMetrics.horizontalAdvance(QChar(d)) > option.fontMetrics.horizontalAdvance(widest))
+      widest = QChar(d);
+  for (QChar& c : option.text)
+    if (c.isDigit()) c = widest;
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  const QStyle* style = m_view->style();
+  return style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_view).width();
 }
 
 int CSortListCtrl::InsertEntry(void* record, int index, int image) {

@@ -68,6 +68,9 @@ class CSortListCtrl : public CWnd {
   int GetColumnCount() const;
   int GetColumnWidth(int column) const;
   BOOL SetColumnWidth(int column, int width);
+  // The width a cell needs to show the text (CP932) whole, margins included. Each
+  // digit counts as the font's widest one, so "0000/00/00" stands for every date.
+  int GetCellWidthFor(const std::string& text) const;
 
   // Rows. index -1 appends; image -1 gives the row no image.
   int InsertEntry(void* record, int index = -1, int image = -1);

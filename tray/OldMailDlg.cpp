@@ -1,6 +1,5 @@
 #include "tray/OldMailDlg.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 #include "core/CenterWindow.h"
@@ -11,6 +10,7 @@
 #include "platform/Process.h"
 #include "platform/Wnd.h"
 #include "shared/ModulePath.h"
+#include "shared/PreviewStatic.h"
 #include "shared/UserMessages.h"
 #include "tray/OldMailListCtrl.h"
 #include "tray/SavedMailText.h"
@@ -24,12 +24,6 @@ COldMailDlg::Opener& TheOpener() {
   return opener;
 }
 
-QString Shown(const std::string& cp932Text) {
-  QString text = cp932::ToQString(cp932Text);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text;
-}
-
 }  // namespace
 
 COldMailDlg::COldMailDlg(CWnd* parent) : CDialog(IDD, parent) {
@@ -40,6 +34,8 @@ COldMailDlg::COldMailDlg(CWnd* parent) : CDialog(IDD, parent) {
 COldMailDlg::~COldMailDlg() {
   if (IsAlive()) DestroyWindow();
 }
+
+const std::string& COldMailDlg::PreviewText() const { return m_previewStatic->GetPreview(); }
 
 void COldMailDlg::SetOpenerForTesting(Opener opener) { TheOpener() = std::move(opener); }
 
@@ -56,9 +52,8 @@ void COldMailDlg::BuildDialog() {
   m_open->setAutoDefault(false);
   SetDlgItem(IDC_OPEN, m_open);
   connect(m_open, &QPushButton::clicked, this, [this] { SendCommand(this, IDC_OPEN); });
-  m_previewStatic = new QLabel(QStringLiteral("-- Preview --"), this);
+  m_previewStatic = new CPreviewStatic(saved_mail::kPreviewLines, "-- Preview --", this);
   m_previewStatic->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  m_previewStatic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SetDlgItem(IDC_PREVIEW, m_previewStatic);
   m_close = new QPushButton(QString::fromUtf8("閉じる"), this);
   m_close->setDefault(true);
@@ -132,8 +127,7 @@ LRESULT COldMailDlg::OnPreview(std::unique_ptr<COldMailRecord> record, LPARAM) {
     AfxMessageBox(std::string(cp932::CutAtCharBoundary(e.GetErrorMessage(), 511)), MB_ICONSTOP);
     return 0;
   }
-  m_preview = preview;
-  m_previewStatic->setText(Shown(m_preview));
+  m_previewStatic->SetPreview(preview);
   if (HWND calendar = CTraymateDlg::FindMainWindow()) ::PostMessage(calendar, UM_READ_MAIL, 0, 0);
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "tray/OldMailRecord.h"
 
 class COldMailListCtrl;
-class QLabel;
+class CPreviewStatic;
 class QPushButton;
 
 class COldMailDlg : public CDialog {
@@ -26,7 +26,7 @@ class COldMailDlg : public CDialog {
 
   COldMailListCtrl* List() const { return m_list; }
   // The preview text as shown (CP932, lines ended by CR LF).
-  const std::string& PreviewText() const { return m_preview; }
+  const std::string& PreviewText() const;
 
   // What opens a file for Open (the shell by default); tests replace it.
   using Opener = std::function<bool(const std::string&)>;
@@ -45,9 +45,8 @@ class COldMailDlg : public CDialog {
   void Layout();
 
   QPushButton* m_close = nullptr;
-  QLabel* m_previewStatic = nullptr;
+  CPreviewStatic* m_previewStatic = nullptr;
   QPushButton* m_open = nullptr;
   COldMailListCtrl* m_list = nullptr;
   CAccountList m_accounts;
-  std::string m_preview;
 };

@@ -1,5 +1,7 @@
 #include "tray/OldMailListCtrl.h"
 
+#include <algorithm>
+
 #include "platform/Cp932.h"
 #include "shared/UserMessages.h"
 
@@ -18,6 +20,8 @@ void COldMailListCtrl::CreateColumns() {
   static const Column columns[kColumns] = {
       {"受信時刻", 110}, {"送信元", 90}, {"宛先", 90}, {"題名", 200}, {"ﾌﾟﾛﾌｧｲﾙ", 80}};
   for (int i = 0; i < kColumns; ++i) InsertColumn(i, cp932::FromUtf8(columns[i].title), LVCFMT_LEFT, columns[i].width);
+  // A received time is never cut, whatever the font.
+  SetColumnWidth(kReceived, std::max(columns[kReceived].width, GetCellWidthFor("0000/00/00 00:00")));
 }
 
 BOOL COldMailListCtrl::AddRecord(const COldMailRecord* record) {

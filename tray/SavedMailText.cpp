@@ -70,7 +70,7 @@ CopyResult CopyForReading(const std::string& source, const std::string& target, 
     for (std::string line; NextWindowLine(in, &line, true);) {
       out.Write(line.data(), static_cast<UINT>(line.size()));
       if (line.size() == 2) continue;  // an empty line is not numbered
-      if (number >= 5 && number <= 10) text += line;
+      if (number >= kFirstPreviewLine && number < kFirstPreviewLine + kPreviewLines) text += line;
       ++number;
     }
     out.Close();

@@ -26,6 +26,10 @@ class CSavedMailLineReader {
 
 namespace saved_mail {
 
+// The preview: the non-empty lines numbered from kFirstPreviewLine, kPreviewLines of them.
+inline constexpr int kFirstPreviewLine = 5;
+inline constexpr int kPreviewLines = 6;
+
 // Fills the record's four header values from the file's first four lines, each
 // compared with its own label only; false (record untouched) when the file cannot
 // be opened.

@@ -3,16 +3,22 @@
 // body: the header is read (and not written) up to its ending empty line; the
 // body lines are transfer-decoded (quoted-printable first, else Base64, else as
 // they are) and converted to CP932, from ISO-2022-JP, or from UTF-8 when the
-// top-level Content-Type says so. Each stored line gives its pieces of text: a
-// line with its CR LF, a soft-broken quoted-printable piece without one, or, for
-// Base64, every line the decoded text completes.
+// charset says so. A single-part body is decoded by the top-level header. Of a
+// multipart body only the text part is written (see CMultipartText), decoded by
+// its own header; a multipart body without one is written line by line as a
+// single-part body would be, so that nothing of it is lost. Each stored line gives
+// its pieces of text: a line with its CR LF, a soft-broken quoted-printable piece
+// without one, or, for Base64, every line the decoded text completes.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mail/read/Base64Decoder.h"
 #include "mail/read/JisDecoder.h"
 #include "mail/read/MailHeader.h"
+#include "mail/read/MultipartText.h"
 #include "mail/read/QPDecoder.h"
 #include "mail/read/Utf8Decoder.h"
 
@@ -29,7 +35,11 @@ class CMailBodyDecoder {
   const CMailHeader& Header() const { return m_header; }
 
  private:
-  std::string Convert(std::string_view bytes);
+  void AddTextLine(std::string_view line, const CMailHeader& encoding, const Sink& sink);
+  void AddMultipartLine(std::string_view line, const Sink& sink);
+  // The text ends: what is still pending is written.
+  void EndText(const Sink& sink);
+  std::string Convert(std::string_view bytes, const CMailHeader& encoding);
 
   CMailHeader m_header;
   CQPDecoder m_qp;
@@ -38,4 +48,10 @@ class CMailBodyDecoder {
   CUtf8Decoder m_utf8;
   std::string m_pendingBase64;
   std::string m_piece;
+  std::optional<CMultipartText> m_multipart;
+  bool m_inText = false;
+  bool m_textEnded = false;
+  int m_emptyLines = 0;  // of the text part, not yet written
+  // A multipart body's lines while no text part has been found.
+  std::vector<std::string> m_held;
 };

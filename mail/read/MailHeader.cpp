@@ -3,6 +3,8 @@
 #include <array>
 #include <climits>
 
+#include "mail/read/ContentType.h"
+
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -71,26 +73,6 @@ std::string DecodeQWord(std::string_view s) {
   }
   return out;
 }
-
-// The value of the charset parameter of a Content-Type text, without quotes.
-std::string CharsetOf(std::string_view type) {
-  for (std::size_t i = 0; i + 7 <= type.size(); ++i) {
-    if (!StartsWithNoCase(type.substr(i), "charset")) continue;
-    std::string_view rest = TrimLeft(type.substr(i + 7));
-    if (rest.empty() || rest.front() != '=') continue;
-    rest = TrimLeft(rest.substr(1));
-    if (!rest.empty() && rest.front() == '"') {
-      rest.remove_prefix(1);
-      return std::string(rest.substr(0, rest.find('"')));
-    }
-    std::size_t end = 0;
-    while (end < rest.size() && !IsSpace(rest[end]) && rest[end] != ';' && rest[end] != '(') ++end;
-    return std::string(rest.substr(0, end));
-  }
-  return {};
-}
-
-bool IsUtf8Charset(std::string_view charset) { return EqualsNoCase(charset, "utf-8") || EqualsNoCase(charset, "utf8"); }
 
 struct Zone {
   const char* name;
@@ -197,7 +179,7 @@ void CMailHeader::ContinueField(std::string_view text) {
 void CMailHeader::EndHeader() {
   m_inHeader = false;
   m_field = Field::None;
-  m_utf8Body = IsUtf8Charset(CharsetOf(m_contentType));
+  m_utf8Body = IsUtf8Charset(ContentTypeParameter(m_contentType, "charset"));
 }
 
 void CMailHeader::AppendPlain(FieldText* field, std::string_view bytes) {

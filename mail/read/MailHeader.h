@@ -6,7 +6,8 @@
 // character CP932 lacks becomes "〓"); every other byte stays as it is. The Date is
 // read into a calendar time shown in Japan time. The transfer encoding and a UTF-8
 // charset of the body are noted. The headers of a multipart body's parts are body
-// text, never read here.
+// text to this object (CMultipartText reads them, each with a header object of
+// its own).
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class CMailHeader {
   bool IsBase64() const { return m_base64Body; }
   // The top-level Content-Type declares charset UTF-8 (known once the header ended).
   bool IsUtf8Body() const { return m_utf8Body; }
+  // The value of the Content-Type field, continuation lines appended.
+  const std::string& GetContentType() const { return m_contentType; }
 
   std::string GetSubject() const { return Text(m_subject); }
   std::string GetFrom() const { return Text(m_from); }

@@ -1,6 +1,5 @@
 #include "mail/read/NewMailDlg.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "platform/Resources.h"
 #include "platform/WindowFind.h"
 #include "shared/ModulePath.h"
+#include "shared/PreviewStatic.h"
 #include "shared/UserMessages.h"
 
 namespace {
@@ -74,9 +74,7 @@ void CNewMailDlg::BuildDialog() {
   m_list = new CNewMailListCtrl(this);
   m_list->Create(LVS_REPORT | LVS_SHOWSELALWAYS, RECT{5, 5, 400, 200}, this, IDC_LIST);
   m_list->SetNotifyWindow(this);
-  m_preview = new QLabel(QStringLiteral("-- Preview --"), this);
-  m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_preview->setWordWrap(true);
+  m_preview = new CPreviewStatic(kPreviewPieces, "-- Preview --", this);
   m_preview->setFrameShape(QFrame::StyledPanel);
   SetDlgItem(IDC_PREVIEW, m_preview);
   m_progress = new QProgressBar(this);
@@ -161,7 +159,7 @@ void CNewMailDlg::AddMail(const std::string& path, const std::string& profile) {
   if (m_list->AddRecord(&record)) m_someListed = true;
 }
 
-std::string CNewMailDlg::GetPreviewText() const { return cp932::FromQString(m_preview->text()); }
+const std::string& CNewMailDlg::GetPreviewText() const { return m_preview->GetPreview(); }
 
 LRESULT CNewMailDlg::OnPreview(WPARAM wParam, LPARAM lParam) {
   if (lParam == 1) m_reading = false;
@@ -198,7 +196,7 @@ LRESULT CNewMailDlg::OnPreview(WPARAM wParam, LPARAM lParam) {
     out.Abort();
     return 0;
   }
-  m_preview->setText(cp932::ToQString(preview));
+  m_preview->SetPreview(preview);
   if (HWND calendar = FindCalendarWindow()) ::PostMessage(calendar, UM_READ_MAIL, 0, 0);
   return 0;
 }

@@ -15,7 +15,7 @@
 #include "platform/Dialog.h"
 #include "shared/account/AccountList.h"
 
-class QLabel;
+class CPreviewStatic;
 class QProgressBar;
 class QPushButton;
 
@@ -37,7 +37,8 @@ class CNewMailDlg : public CDialog {
 
   CNewMailListCtrl& GetList() { return *m_list; }
   bool IsReading() const { return m_reading; }
-  std::string GetPreviewText() const;
+  // The preview as shown (CP932, its lines ended by CR LF).
+  const std::string& GetPreviewText() const;
 
  protected:
   void BuildDialog() override;
@@ -63,7 +64,7 @@ class CNewMailDlg : public CDialog {
 
   CWnd* m_parent;
   CNewMailListCtrl* m_list = nullptr;
-  QLabel* m_preview = nullptr;
+  CPreviewStatic* m_preview = nullptr;
   QProgressBar* m_progress = nullptr;
   QPushButton* m_open = nullptr;
   QPushButton* m_close = nullptr;

@@ -1,5 +1,6 @@
 #include "mail/read/NewMailListCtrl.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/ProfileNames.h"
@@ -15,6 +16,8 @@ void CNewMailListCtrl::CreateColumns() {
   TheProfileNames().GetNewMailColumns(widths);
   const char* headings[5] = {"受信時刻", "送信元", "宛先", "題名", "ﾌﾟﾛﾌｧｲﾙ"};
   for (int i = 0; i < 5; ++i) InsertColumn(i, cp932::FromUtf8(headings[i]), LVCFMT_LEFT, widths[i]);
+  // A date is never cut, whatever the font.
+  SetColumnWidth(0, std::max(widths[0], GetCellWidthFor("0000/00/00 00:00")));
 }
 
 bool CNewMailListCtrl::AddRecord(const CNewMailRecord* record) {

@@ -1,10 +1,22 @@
 #include "mail/read/StoredMailReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
 constexpr UINT kChunk = 64 * 1024;
+
+// A zero byte is no text in any of a mail's encodings, and every reader of a line
+// would stop at it: it is dropped here, where the stored bytes become lines. The
+// line's bytes are consumed, so they are compacted where they lie.
+std::string_view WithoutNul(char* line, std::size_t size) {
+  if (!std::memchr(line, '\0', size)) return {line, size};
+  char* end = std::remove(line, line + size, '\0');
+  return {line, static_cast<std::size_t>(end - line)};
 }
+
+}  // namespace
 
 bool CStoredMailReader::Open(const std::string& path) {
   m_buf.clear();
@@ -42,7 +54,7 @@ bool CStoredMailReader::ReadLine(std::string_view* line) {
       }
       i = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
       if (base[i + 1] == '\n') {
-        *line = std::string_view(base + m_pos, i - m_pos);
+        *line = WithoutNul(m_buf.data() + m_pos, i - m_pos);
         m_pos = m_scan = i + 2;
         return true;
       }

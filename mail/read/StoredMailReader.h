@@ -1,7 +1,8 @@
 #pragma once
 // Reads a stored mail (a complemented file) line by line. Lines end in CR LF and
 // are read whole, whatever their length; bytes after the last CR LF end the
-// reading and are not a line. File errors throw CFileException.
+// reading and are not a line. Zero bytes are left out of the lines, so none
+// reaches a list, a preview or a saved text. File errors throw CFileException.
 #include <string>
 #include <string_view>
 

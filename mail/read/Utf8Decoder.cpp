@@ -1,29 +1,19 @@
 #include "mail/read/Utf8Decoder.h"
 
 #include "platform/Cp932.h"
+#include "platform/Utf8Unit.h"
 
 namespace {
 
-// Length of the sequence that a lead byte starts; 0 for a continuation byte, 1 for
-// a byte that is no lead byte at all.
-std::size_t SequenceLength(unsigned char c) {
-  if (c < 0x80) return 1;
-  if (c < 0xC0) return 0;
-  if (c < 0xE0) return 2;
-  if (c < 0xF0) return 3;
-  if (c < 0xF8) return 4;
-  return 1;
-}
+bool IsContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
-// Where an incomplete character at the end of text starts (text.size() when the
-// text ends complete).
+// Where a character that the end of text cuts short starts (text.size() when the
+// text ends on a whole character or on malformed bytes, which convert now).
 std::size_t IncompleteTail(std::string_view text) {
   const std::size_t n = text.size();
   for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-    const auto c = static_cast<unsigned char>(text[n - back]);
-    const std::size_t len = SequenceLength(c);
-    if (len == 0) continue;  // a continuation byte: look further back
-    return len > back ? n - back : n;
+    if (IsContinuation(static_cast<unsigned char>(text[n - back]))) continue;
+    return Utf8UnitAt(text.substr(n - back)).truncated ? n - back : n;
   }
   return n;
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include "platform/Cp932.h"
 
 TEST(Cp932, RoundTripsJapaneseWithTheWindowsTilde) {
@@ -74,4 +77,42 @@ TEST(Cp932, CompareNoCaseFoldsOnlyAscii) {
   EXPECT_NE(cp932::CompareNoCase("\x83\x61", "\x83\x41"), 0);
   EXPECT_LT(cp932::CompareNoCase("abc", "abd"), 0);
   EXPECT_GT(cp932::CompareNoCase("abcd", "abc"), 0);
+}
+
+// Ill-formed UTF-8: each maximal subpart (the longest start of a sequence that
+// could still be well formed, at least one byte) costs one geta, never the valid
+// bytes after it; a well-formed character the code page lacks costs one.
+TEST(Cp932, AMalformedSequenceCostsOneGetaAndNothingAfterIt) {
+  const std::string g = "\x81\xAC";
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string cp932;
+  };
+  const std::vector<Case> cases = {
+      {"Latin-1 e-acute before a blank", "caf\xE9 au lait", "caf" + g + " au lait"},
+      {"Latin-1 i-diaeresis before letters", "na\xEFve", "na" + g + "ve"},
+      {"Latin-1 byte at the end", "caf\xE9", "caf" + g},
+      {"lone continuation bytes", "a\x80\xBFz", "a" + g + g + "z"},
+      {"two-byte lead before ASCII", "\xC3(", g + "("},
+      {"three-byte start cut short", "\xE3\x81x", g + "x"},
+      {"three-byte start at the end", "x\xE3\x81", "x" + g},
+      {"four-byte start cut short",
+       "\xF0\x9F\x98"
+       "a",
+       g + "a"},
+      {"overlong two-byte form", "\xC0\xAF!", g + g + "!"},
+      {"overlong three-byte form", "\xE0\x80\x80", g + g + g},
+      {"surrogate", "\xED\xA0\x80.", g + g + g + "."},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", g + g + g + g},
+      {"five-byte form", "\xF8\x88\x80\x80\x80", g + g + g + g + g},
+      {"bytes that never occur", "\xFE\xFF", g + g},
+      {"a character the code page lacks",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a" + g + "b"},
+      {"e-acute well formed but not in the code page", "caf\xC3\xA9!", "caf" + g + "!"},
+      {"Japanese around a bad byte", "あ\xFFい", "\x82\xA0" + g + "\x82\xA2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp932::FromUtf8WithGeta(c.utf8), c.cp932) << c.name;
 }

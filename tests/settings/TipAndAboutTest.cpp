@@ -127,6 +127,18 @@ TEST_F(TipTest, TheButtonStoresTheShowAtStartBoxAndEscapeDoesNot) {
   EXPECT_FALSE(after.GetShowAtStartup());
 }
 
+TEST_F(TipTest, ATipThatLooksLikeMarkupIsShownAsItStands) {
+  WriteTips("<img src=\"/dev/zero\"> <b>bold</b>\r\n");
+  CTipDlg tip;
+  QTimer::singleShot(0, &tip, [&tip] {
+    auto* label = tip.GetDlgItemAs<QLabel>(CTipDlg::IDC_TIP);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "<img src=\"/dev/zero\"> <b>bold</b>\n");
+    tip.GetDlgItemAs<QPushButton>(IDOK)->click();
+  });
+  EXPECT_EQ(tip.DoModal(), IDOK);
+}
+
 // The close box closes as the dialog's "閉じる" button does: the box's state is stored.
 TEST_F(TipTest, TheCloseBoxStoresTheShowAtStartBoxAsTheButtonDoes) {
   WriteTips("a\r\nb\r\n");

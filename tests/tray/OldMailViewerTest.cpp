@@ -107,8 +107,37 @@ TEST_F(Viewer, EmptyWithoutProfilesOrWithoutOldMailFolders) {
   QHeaderView* header = dlg->List()->GetView()->header();
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(header->model()->headerData(i, Qt::Horizontal).toString().toStdString(), columns[i].first);
-    EXPECT_EQ(dlg->List()->GetColumnWidth(i), columns[i].second);
+    // The received time widens beyond its 110 pixels where the font needs it.
+    if (i == 0)
+      EXPECT_GE(dlg->List()->GetColumnWidth(i), columns[i].second);
+    else
+      EXPECT_EQ(dlg->List()->GetColumnWidth(i), columns[i].second);
   }
+}
+
+TEST_F(Viewer, TheReceivedTimeIsShownWholeAndThePreviewShowsAllSixLines) {
+  const std::string folder = AddProfile("p");
+  const std::string body = "b4\r\nb5 日本語の行\r\nb6\r\n\r\nb7\r\nb8\r\nb9\r\nb10 ist die letzte\r\nb11\r\n";
+  WriteFile(folder + "/OldMail/one.txt", SavedMail("t", "f", "s", "2027/12/28 23:58", body));
+  Open();
+  QTreeView* view = dlg->List()->GetView();
+  ASSERT_EQ(dlg->List()->GetItemCount(), 1);
+  EXPECT_EQ(dlg->List()->GetItemText(0, 0), "2027/12/28 23:58");
+  // The delegate's own measure of the row's time: no "…" in place of the minutes.
+  EXPECT_GE(view->header()->sectionSize(0), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0));
+
+  ClickRow(0);
+  ASSERT_TRUE(WaitUntil([&] { return dlg->PreviewText() != "-- Preview --"; }));
+  EXPECT_EQ(cp932::ToUtf8(dlg->PreviewText()), "b5 日本語の行\r\nb6\r\nb7\r\nb8\r\nb9\r\nb10 ist die letzte\r\n");
+  auto* preview = dlg->GetDlgItemAs<QLabel>(COldMailDlg::IDC_PREVIEW);
+  EXPECT_EQ(preview->textFormat(), Qt::PlainText);
+  EXPECT_FALSE(preview->wordWrap());
+  EXPECT_EQ(preview->height(), 70);
+  // Six lines as the label lays them out fit inside its frame.
+  const QRect needed = preview->fontMetrics().boundingRect(preview->contentsRect(), Qt::AlignLeft | Qt::AlignTop,
+                                                           preview->text().trimmed());
+  EXPECT_EQ(preview->text().count(u'\n'), 6);
+  EXPECT_LE(needed.height(), preview->contentsRect().height());
 }
 
 TEST_F(Viewer, ListsTheSavedMailsOfEveryProfileNewestFirst) {
@@ -241,7 +270,7 @@ TEST_F(Viewer, AClickCopiesTheMailShowsItsPreviewAndHasTheRunningCalendarReadIt)
 
   // Without a calendar: the copy and the preview only.
   ClickRow(0);
-  ASSERT_TRUE(WaitUntil([&] { return !dlg->PreviewText().empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return dlg->PreviewText() != "-- Preview --"; }));
   EXPECT_EQ(dlg->List()->GetHotItem(), 0);
   EXPECT_EQ(ReadMail(), mail);
   EXPECT_EQ(dlg->PreviewText(), "b5\r\nb6\r\n");
@@ -289,7 +318,7 @@ TEST_F(Viewer, APipeOrAFolderNamedLikeASavedMailIsPassedOver) {
   ASSERT_EQ(dlg->List()->GetItemCount(), 1);
   EXPECT_EQ(Column(3), (std::vector<std::string>{"s"}));
   ClickRow(0);
-  ASSERT_TRUE(WaitUntil([&] { return !dlg->PreviewText().empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return dlg->PreviewText() != "-- Preview --"; }));
   EXPECT_EQ(ReadMail(), mail);
   EXPECT_TRUE(boxes.empty());
 }

@@ -310,4 +310,16 @@ TEST(Utf8DecoderTest, ConvertsAndCarriesSplitCharacters) {
   EXPECT_EQ(Hex(bad.Decode("a\x80z")), Hex("a\x81\xACz"));
 }
 
+TEST(Utf8DecoderTest, ABadByteAtTheEndOfACallCostsOneGetaAndNotTheNextCall) {
+  // A Latin-1 byte ending one call waits: it might begin a character.
+  CUtf8Decoder split;
+  EXPECT_EQ(split.Decode("caf\xE9"), "caf");
+  EXPECT_EQ(Hex(split.Decode(" au lait")), Hex("\x81\xAC au lait"));
+  EXPECT_FALSE(split.HasPending());
+  // A start that can no longer be well formed does not wait.
+  CUtf8Decoder malformed;
+  EXPECT_EQ(Hex(malformed.Decode("x\xE0\x80")), Hex("x\x81\xAC\x81\xAC"));
+  EXPECT_FALSE(malformed.HasPending());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTreeView>
@@ -21,6 +22,7 @@
 #include "core/ProfileNames.h"
 #include "mail/read/MailFilterList.h"
 #include "mail/read/NewMailDlg.h"
+#include "mail/read/OldMailCleaner.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -171,6 +173,9 @@ TEST_F(NewMailListTest, ListsEveryProfileNewestFirstAndSortsByColumn) {
   EXPECT_EQ(Column(3), (std::vector<std::string>{"SALE", "会議", "日本語の件名"}));
   EXPECT_EQ(Column(4), (std::vector<std::string>{"home", "work", "home"}));
   EXPECT_EQ(Column(2)[0], "me@example.jp");
+  // The dates are shown whole: the column is as wide as its cells need.
+  QTreeView* view = dlg->GetList().GetView();
+  EXPECT_GE(view->header()->sectionSize(0), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0));
   EXPECT_EQ(cp932::ToUtf8(dlg->GetPreviewText()), "-- Preview --");
   EXPECT_TRUE(m_boxes.empty());
 
@@ -280,6 +285,14 @@ TEST_F(NewMailListTest, AClickPreviewsWritesReadmailAndTellsTheCalendar) {
   ASSERT_EQ(dlg->GetList().GetItemCount(), 1);
   ClickRow(0);
   EXPECT_EQ(cp932::ToUtf8(dlg->GetPreviewText()), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+  // All six lines fit the preview's 70 pixels.
+  auto* preview = qobject_cast<QLabel*>(dlg->GetDlgItem(CNewMailDlg::IDC_PREVIEW));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->height(), 70);
+  EXPECT_LE(preview->fontMetrics()
+                .boundingRect(preview->contentsRect(), Qt::AlignLeft | Qt::AlignTop, preview->text().trimmed())
+                .height(),
+            preview->contentsRect().height());
   EXPECT_EQ(ReadMail(),
             "宛先    : \r\n送信元  : b64@example.jp\r\n題名    : Base64\r\n受信時刻: 2024/01/02 10:00\r\n\r\n"
             "1\r\n2\r\n\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n\r\n");
@@ -295,6 +308,97 @@ TEST_F(NewMailListTest, AClickPreviewsWritesReadmailAndTellsTheCalendar) {
   dlg->PostMessage(CNewMailListCtrl::kPreviewMessage, 12345, 1);
   Pump();
   EXPECT_EQ(calendar.Count(UM_READ_MAIL), 1);
+}
+
+// Mails as they arrive today, each through the list (subject column and preview),
+// "readmail.tmp" and the saved text: markup stays text, a bad byte costs one geta,
+// a multipart mail reads as its text part decoded by that part's own header, and
+// no zero byte is shown or saved.
+TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
+  TheProfileNames().SetEmailDisplay(0, 0, 1);
+  struct Case {
+    const char* name;
+    std::string header;  // after From, To and Date
+    std::string body;
+    const char* subject;  // UTF-8, as the list shows it
+    const char* text;     // UTF-8: the decoded body, one CR LF line each
+  };
+  const std::string nul(1, '\0');
+  const std::vector<Case> cases = {
+      {"markup", "Subject: markup\r\n", "<img src=\"/dev/zero\">\r\n<b>bold</b> &amp; <a href=\"x\">link</a>\r\n",
+       "markup", "<img src=\"/dev/zero\">\r\n<b>bold</b> &amp; <a href=\"x\">link</a>\r\n"},
+      {"Latin-1 bytes in a mail declared UTF-8", "Subject: latin\r\nContent-Type: text/plain; charset=utf-8\r\n",
+       "caf\xE9 au lait\r\nna\xEFve\r\n", "latin", "caf〓 au lait\r\nna〓ve\r\n"},
+      {"multipart/alternative, UTF-8 in Base64",
+       "Subject: alt64\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=\"b1\"\r\n",
+       "This is a multi-part message in MIME format.\r\n\r\n--b1\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+       "Content-Transfer-Encoding: base64\r\n\r\n44GT44KT44Gr44Gh44Gv\r\nDQrkuJbnlYzjgafjgZkNCg==\r\n\r\n--b1\r\n"
+       "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+       "PGh0bWw+amE8L2h0bWw+\r\n--b1--\r\nepilogue\r\n",
+       "alt64", "こんにちは\r\n世界です\r\n"},
+      {"multipart/alternative, UTF-8 in quoted-printable, the boundary on a continuation line",
+       "Subject: altqp\r\nContent-Type: multipart/alternative;\r\n\tboundary=\"=_qp part\"\r\n",
+       "--=_qp part\r\nContent-Type: text/plain;\r\n charset=\"utf-8\"\r\n"
+       "Content-Transfer-Encoding: quoted-printable\r\n\r\n=E3=81=8A=E7=9F=A5=E3=82=89=\r\n=E3=81=9B\r\na =3D b\r\n"
+       "--=_qp part\r\nContent-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: "
+       "quoted-printable\r\n\r\n"
+       "<p>=E3=81=8A</p>\r\n--=_qp part--\r\n",
+       "altqp", "お知らせ\r\na = b\r\n"},
+      {"multipart/mixed, ISO-2022-JP text and an attachment",
+       "Subject: jis\r\nContent-Type: Multipart/Mixed; boundary=mixed\r\n",
+       "--mixed\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n"
+       "\x1B$BF|K\\8l\x1B(B\r\n--mixed\r\nContent-Type: application/pdf; name=\"a.pdf\"\r\n"
+       "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n--mixed--\r\n",
+       "jis", "日本語\r\n"},
+      {"multipart/alternative nested in multipart/mixed",
+       "Subject: nested\r\nContent-Type: multipart/mixed; boundary=\"outer\"\r\n",
+       "--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n--inner\r\n"
+       "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+       "5YWl44KM5a2Q44Gu5pys5paHDQo=\r\n--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>html</p>\r\n"
+       "--inner--\r\n--outer\r\nContent-Type: application/octet-stream\r\n\r\nAAAA\r\n--outer--\r\n",
+       "nested", "入れ子の本文\r\n"},
+      {"a multipart mail without a text part, written as it stands",
+       "Subject: htmlonly\r\nContent-Type: multipart/related; boundary=r\r\n",
+       "--r\r\nContent-Type: text/html\r\n\r\n<p>only html</p>\r\n--r--\r\n", "htmlonly",
+       "--r\r\nContent-Type: text/html\r\n\r\n<p>only html</p>\r\n--r--\r\n"},
+      {"zero bytes in the subject and the body", "Subject: a" + nul + "b\r\n", "x" + nul + "y\r\n" + nul + "\r\n", "ab",
+       "xy\r\n\r\n"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string path = Store(
+        0, static_cast<int>(i),
+        "From: a@x\r\nTo: me@example.jp\r\nDate: 1 Jan 2024 10:00 +0900\r\n" + c.header + "\r\n" + c.body + ".\r\n");
+    const std::string saved = std::string("宛先    : me@example.jp\r\n送信元  : a@x\r\n題名    : ") + c.subject +
+                              "\r\n受信時刻: 2024/01/01 10:00\r\n\r\n" + c.text + "\r\n";
+    CNewMailDlg* dlg = OpenList();
+    Pump();
+    ASSERT_EQ(dlg->GetList().GetItemCount(), 1);
+    EXPECT_EQ(Column(3), std::vector<std::string>{c.subject});
+    ClickRow(0);
+    EXPECT_EQ(ReadMail(), saved);
+    std::string preview = c.text;
+    for (std::size_t at; (at = preview.find("\r\n\r\n")) != std::string::npos;) preview.erase(at, 2);
+    EXPECT_EQ(cp932::ToUtf8(dlg->GetPreviewText()), preview);
+    // The control shows that text as it stands, loading nothing it names.
+    auto* shown = qobject_cast<QLabel*>(dlg->GetDlgItem(CNewMailDlg::IDC_PREVIEW));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cp932::ToUtf8(cp932::FromQString(shown->text())),
+              QString::fromStdString(preview).replace("\r\n", "\n").toStdString());
+    m_list.reset();
+
+    COldMailCleaner cleaner(nullptr);
+    const std::string oldMail = m_folders[0] + "/OldMail";
+    fsys::CreateDirectory(oldMail);
+    ASSERT_TRUE(cleaner.SaveMailAsText(oldMail, path));
+    const std::string file = oldMail + "/" + cp932::FromUtf8(c.subject) + ".txt";
+    ASSERT_TRUE(fsys::Exists(file));
+    EXPECT_EQ(cp932::ToUtf8(lumitest::ReadFile(fsys::ToFsPath(file))), saved);
+    fsys::RemoveFile(m_folders[0] + "/newmessage.txt");
+    fsys::RemoveFile(path);
+  }
 }
 
 TEST_F(NewMailListTest, TheReadingCycleHandsOverEachMailOnRequestAndAClickStopsIt) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/read/MailBodyDecoder.h"
 #include "mail/read/OldMailCleaner.h"
 #include "mail/read/SavedMailName.h"
 #include "platform/Cp932.h"
@@ -80,6 +81,44 @@ TEST_F(SavedMailTextTest, FixtureMailsGiveTheExpectedTexts) {
     EXPECT_TRUE(fsys::Exists(path));
   }
   EXPECT_TRUE(m_boxes.empty());
+}
+
+// The body of a multipart mail as the decoder writes it, line by line (the
+// header's ending empty line first, the final "." last).
+TEST(MultipartBodyTest, TheTextPartIsFoundAndDecodedByItsOwnHeader) {
+  struct Case {
+    const char* name;
+    std::string contentType;  // of the top-level header
+    std::string body;         // lines ended by CR LF, without the final "."
+    std::string text;         // what is written between the two empty lines
+  };
+  const std::vector<Case> cases = {
+      {"a boundary without quotes, a part without a header, a closing line with blanks", "multipart/mixed; boundary=x",
+       "pre\r\n--x\r\n\r\nplain\r\n--x-- \t\r\nafter\r\n", "plain\r\n"},
+      {"the first text/plain part only", "multipart/mixed; boundary=\"x\"",
+       "--x\r\nContent-Type: text/plain\r\n\r\none\r\n\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\ntwo\r\n--x--\r\n",
+       "one\r\n\r\n"},
+      {"a Base64 text whose last line has no line end", "multipart/alternative; boundary=b",
+       "--b\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n44GC\r\n--b--\r\n",
+       "\x82\xA0\r\n"},
+      {"a line that only begins like a boundary is text", "multipart/mixed; boundary=x",
+       "--x\r\n\r\n--xy\r\n--x --\r\n--x\r\n", "--xy\r\n--x --\r\n"},
+      {"an attachment before the text", "multipart/mixed; boundary=x",
+       "--x\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo=\r\n"
+       "--x\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\nhello\r\n--x--\r\n",
+       "hello\r\n"},
+      {"multipart without a boundary is one part", "multipart/mixed", "--x\r\nline\r\n", "--x\r\nline\r\n"},
+  };
+  for (const Case& c : cases) {
+    CMailBodyDecoder decoder;
+    std::string out;
+    const auto sink = [&](std::string_view piece) { out.append(piece); };
+    const std::string mail = "Content-Type: " + c.contentType + "\r\n\r\n" + c.body + ".\r\n";
+    for (std::size_t start = 0, end; (end = mail.find("\r\n", start)) != std::string::npos; start = end + 2)
+      decoder.AddLine(std::string_view(mail).substr(start, end - start), sink);
+    decoder.Finish(sink);
+    EXPECT_EQ(out, "\r\n" + c.text + "\r\n") << c.name;
+  }
 }
 
 TEST_F(SavedMailTextTest, LongLinesAreKeptWhole) {
