@@ -25,6 +25,10 @@ void CMailBodyDecoder::AddMultipartLine(std::string_view line, const Sink& sink)
     sink("\r\n");
     return;
   }
+  if (m_parts == Parts::kAll) {
+    AddKeptLine(line, sink);
+    return;
+  }
   if (m_textEnded) return;
   if (m_multipart->IsTextLine(line)) {
     if (!m_inText) {
@@ -46,6 +50,19 @@ void CMailBodyDecoder::AddMultipartLine(std::string_view line, const Sink& sink)
     return;
   }
   if (!m_multipart->FoundText()) m_held.emplace_back(line);
+}
+
+void CMailBodyDecoder::AddKeptLine(std::string_view line, const Sink& sink) {
+  if (m_multipart->IsTextLine(line)) {
+    m_inText = true;
+    AddTextLine(line, m_multipart->TextHeader(), sink);
+    return;
+  }
+  if (m_inText) {
+    FlushPending(sink);
+    m_inText = false;
+  }
+  AddTextLine(line, m_header, sink);
 }
 
 void CMailBodyDecoder::EndText(const Sink& sink) {
@@ -96,6 +113,10 @@ void CMailBodyDecoder::Finish(const Sink& sink) {
     EndText(sink);
     return;
   }
+  FlushPending(sink);
+}
+
+void CMailBodyDecoder::FlushPending(const Sink& sink) {
   if (!m_pendingBase64.empty()) {
     const CMailHeader& encoding = m_multipart && m_multipart->FoundText() ? m_multipart->TextHeader() : m_header;
     m_piece = Convert(m_pendingBase64, encoding);

@@ -183,7 +183,7 @@ LRESULT CNewMailDlg::OnPreview(WPARAM wParam, LPARAM lParam) {
   std::string preview;
   int pieces = 0;
   try {
-    WriteSavedMailText(in, out, &header, nullptr, [&](std::string_view piece) {
+    WriteSavedMailText(in, out, CMailBodyDecoder::Parts::kText, &header, nullptr, [&](std::string_view piece) {
       if (pieces >= kPreviewPieces || piece == "\r\n") return;
       preview.append(piece);
       ++pieces;

@@ -125,7 +125,7 @@ bool COldMailCleaner::SaveMailAsText(const std::string& oldMailFolder, const std
   SavedMailHeader header;
   bool complete = false;
   try {
-    complete = WriteSavedMailText(in, out, nullptr, &header);
+    complete = WriteSavedMailText(in, out, CMailBodyDecoder::Parts::kAll, nullptr, &header);
     in.Close();
     out.Close();
   } catch (const CFileException& e) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "mail/read/MailBodyDecoder.h"
 #include "mail/read/StoredMailReader.h"
 #include "platform/Cp932.h"
 #include "platform/File.h"
@@ -51,15 +50,16 @@ std::string FormatSavedMailHeader(const SavedMailHeader& h) {
   return out;
 }
 
-bool WriteSavedMailText(CStoredMailReader& in, CFile& out, const SavedMailHeader* fixedHeader,
-                        SavedMailHeader* ownHeader, const std::function<void(std::string_view)>& onBodyPiece) {
+bool WriteSavedMailText(CStoredMailReader& in, CFile& out, CMailBodyDecoder::Parts parts,
+                        const SavedMailHeader* fixedHeader, SavedMailHeader* ownHeader,
+                        const std::function<void(std::string_view)>& onBodyPiece) {
   BufferedOut buffer(out);
   bool headerWritten = false;
   if (fixedHeader) {
     buffer.Append(FormatSavedMailHeader(*fixedHeader));
     headerWritten = true;
   }
-  CMailBodyDecoder body;
+  CMailBodyDecoder body(parts);
   const CMailBodyDecoder::Sink sink = [&](std::string_view piece) {
     if (!headerWritten) {
       buffer.Append(FormatSavedMailHeader(HeaderFieldsOf(body.Header())));

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "mail/read/MailBodyDecoder.h"
 #include "mail/read/MailTime.h"
 
 class CFile;
-class CMailHeader;
 class CStoredMailReader;
 
 struct SavedMailHeader {
@@ -31,6 +31,8 @@ std::string FormatMailDate(CMailTime date);
 // Returns true when the whole stored mail was read, false when the reading ended
 // on bytes without a line end (the text is then not complete). File errors throw
 // CFileException.
-bool WriteSavedMailText(CStoredMailReader& in, CFile& out, const SavedMailHeader* fixedHeader,
-                        SavedMailHeader* ownHeader = nullptr,
+// `parts` tells what of a multipart body is written (CMailBodyDecoder::Parts): the
+// text part alone for reading, every part for a mail that is kept.
+bool WriteSavedMailText(CStoredMailReader& in, CFile& out, CMailBodyDecoder::Parts parts,
+                        const SavedMailHeader* fixedHeader, SavedMailHeader* ownHeader = nullptr,
                         const std::function<void(std::string_view)>& onBodyPiece = {});

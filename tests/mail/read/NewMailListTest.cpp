@@ -312,8 +312,9 @@ TEST_F(NewMailListTest, AClickPreviewsWritesReadmailAndTellsTheCalendar) {
 
 // Mails as they arrive today, each through the list (subject column and preview),
 // "readmail.tmp" and the saved text: markup stays text, a bad byte costs one geta,
-// a multipart mail reads as its text part decoded by that part's own header, and
-// no zero byte is shown or saved.
+// a multipart mail reads as its text part decoded by that part's own header (and
+// is kept whole, the text part decoded in its place, when it is saved), and no
+// zero byte is shown or saved.
 TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
   TheProfileNames().SetEmailDisplay(0, 0, 1);
   struct Case {
@@ -322,6 +323,7 @@ TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
     std::string body;
     const char* subject;  // UTF-8, as the list shows it
     const char* text;     // UTF-8: the decoded body, one CR LF line each
+    const char* kept = nullptr;  // UTF-8: the saved body, when it is not the text
   };
   const std::string nul(1, '\0');
   const std::vector<Case> cases = {
@@ -335,7 +337,11 @@ TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
        "Content-Transfer-Encoding: base64\r\n\r\n44GT44KT44Gr44Gh44Gv\r\nDQrkuJbnlYzjgafjgZkNCg==\r\n\r\n--b1\r\n"
        "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
        "PGh0bWw+amE8L2h0bWw+\r\n--b1--\r\nepilogue\r\n",
-       "alt64", "こんにちは\r\n世界です\r\n"},
+       "alt64", "こんにちは\r\n世界です\r\n",
+       "This is a multi-part message in MIME format.\r\n\r\n--b1\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+       "Content-Transfer-Encoding: base64\r\n\r\nこんにちは\r\n世界です\r\n\r\n--b1\r\n"
+       "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+       "PGh0bWw+amE8L2h0bWw+\r\n--b1--\r\nepilogue\r\n"},
       {"multipart/alternative, UTF-8 in quoted-printable, the boundary on a continuation line",
        "Subject: altqp\r\nContent-Type: multipart/alternative;\r\n\tboundary=\"=_qp part\"\r\n",
        "--=_qp part\r\nContent-Type: text/plain;\r\n charset=\"utf-8\"\r\n"
@@ -343,20 +349,31 @@ TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
        "--=_qp part\r\nContent-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: "
        "quoted-printable\r\n\r\n"
        "<p>=E3=81=8A</p>\r\n--=_qp part--\r\n",
-       "altqp", "お知らせ\r\na = b\r\n"},
+       "altqp", "お知らせ\r\na = b\r\n",
+       "--=_qp part\r\nContent-Type: text/plain;\r\n charset=\"utf-8\"\r\n"
+       "Content-Transfer-Encoding: quoted-printable\r\n\r\nお知らせ\r\na = b\r\n"
+       "--=_qp part\r\nContent-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: "
+       "quoted-printable\r\n\r\n<p>=E3=81=8A</p>\r\n--=_qp part--\r\n"},
       {"multipart/mixed, ISO-2022-JP text and an attachment",
        "Subject: jis\r\nContent-Type: Multipart/Mixed; boundary=mixed\r\n",
        "--mixed\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n"
        "\x1B$BF|K\\8l\x1B(B\r\n--mixed\r\nContent-Type: application/pdf; name=\"a.pdf\"\r\n"
        "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n--mixed--\r\n",
-       "jis", "日本語\r\n"},
+       "jis", "日本語\r\n",
+       "--mixed\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n"
+       "日本語\r\n--mixed\r\nContent-Type: application/pdf; name=\"a.pdf\"\r\n"
+       "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n--mixed--\r\n"},
       {"multipart/alternative nested in multipart/mixed",
        "Subject: nested\r\nContent-Type: multipart/mixed; boundary=\"outer\"\r\n",
        "--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n--inner\r\n"
        "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
        "5YWl44KM5a2Q44Gu5pys5paHDQo=\r\n--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>html</p>\r\n"
        "--inner--\r\n--outer\r\nContent-Type: application/octet-stream\r\n\r\nAAAA\r\n--outer--\r\n",
-       "nested", "入れ子の本文\r\n"},
+       "nested", "入れ子の本文\r\n",
+       "--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n--inner\r\n"
+       "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+       "入れ子の本文\r\n--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>html</p>\r\n"
+       "--inner--\r\n--outer\r\nContent-Type: application/octet-stream\r\n\r\nAAAA\r\n--outer--\r\n"},
       {"a multipart mail without a text part, written as it stands",
        "Subject: htmlonly\r\nContent-Type: multipart/related; boundary=r\r\n",
        "--r\r\nContent-Type: text/html\r\n\r\n<p>only html</p>\r\n--r--\r\n", "htmlonly",
@@ -370,8 +387,9 @@ TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
     const std::string path = Store(
         0, static_cast<int>(i),
         "From: a@x\r\nTo: me@example.jp\r\nDate: 1 Jan 2024 10:00 +0900\r\n" + c.header + "\r\n" + c.body + ".\r\n");
-    const std::string saved = std::string("宛先    : me@example.jp\r\n送信元  : a@x\r\n題名    : ") + c.subject +
-                              "\r\n受信時刻: 2024/01/01 10:00\r\n\r\n" + c.text + "\r\n";
+    const std::string head = std::string("宛先    : me@example.jp\r\n送信元  : a@x\r\n題名    : ") + c.subject +
+                             "\r\n受信時刻: 2024/01/01 10:00\r\n\r\n";
+    const std::string saved = head + c.text + "\r\n";
     CNewMailDlg* dlg = OpenList();
     Pump();
     ASSERT_EQ(dlg->GetList().GetItemCount(), 1);
@@ -395,7 +413,7 @@ TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
     ASSERT_TRUE(cleaner.SaveMailAsText(oldMail, path));
     const std::string file = oldMail + "/" + cp932::FromUtf8(c.subject) + ".txt";
     ASSERT_TRUE(fsys::Exists(file));
-    EXPECT_EQ(cp932::ToUtf8(lumitest::ReadFile(fsys::ToFsPath(file))), saved);
+    EXPECT_EQ(cp932::ToUtf8(lumitest::ReadFile(fsys::ToFsPath(file))), c.kept ? head + c.kept + "\r\n" : saved);
     fsys::RemoveFile(m_folders[0] + "/newmessage.txt");
     fsys::RemoveFile(path);
   }
