@@ -133,6 +133,29 @@ bool HoldsStandInCodePoint(std::string_view s) {
   return s.find("\xEE\x82") != std::string_view::npos || s.find("\xEE\x83") != std::string_view::npos;
 }
 
+// The byte that a stand-in code point (U+E000 + byte) stands for.
+unsigned char StandInCodePointByte(std::string_view seq) {
+  return static_cast<unsigned char>(((static_cast<unsigned char>(seq[1]) & 0x03) << 6) |
+                                    (static_cast<unsigned char>(seq[2]) & 0x3F));
+}
+
+std::string CodeOf(std::string_view seq);
+
+// Stores written before stand-ins were turned back into real characters at the
+// edges hold them as code points (a path under /home/josé as "jos" U+E0C3 U+E0A9).
+// A run of stand-in code points whose bytes spell one character that CP932 lacks
+// is read as that character, so such a value names what it named when it was
+// written. The number of code points of that run at s[i], or 0.
+std::size_t LegacyStandInsAt(std::string_view s, std::size_t i) {
+  std::string bytes;
+  for (std::size_t k = i; k + 3 <= s.size() && bytes.size() < 4 && IsStandInCodePoint(s.substr(k, 3)); k += 3)
+    bytes.push_back(static_cast<char>(StandInCodePointByte(s.substr(k, 3))));
+  if (bytes.empty()) return 0;
+  const Utf8Unit unit = Utf8UnitAt(bytes);
+  if (!unit.complete || unit.length < 2) return 0;
+  return CodeOf(std::string_view(bytes).substr(0, unit.length)).empty() ? unit.length : 0;
+}
+
 // The CP932 code of one well-formed non-ASCII UTF-8 character, or empty when the
 // code page lacks it.
 std::string CodeOf(std::string_view seq) {
@@ -154,7 +177,7 @@ std::optional<std::string> ConvertWhole(std::string_view utf8) {
 // Character by character; keep(seq, code) tells whether a character CP932 has may
 // take its code.
 template <class Keep>
-std::string FromUtf8ByCharacter(std::string_view s, Keep keep) {
+std::string FromUtf8ByCharacter(std::string_view s, Keep keep, bool readLegacyStandIns) {
   std::string out;
   out.reserve(s.size() + 8);
   for (std::size_t i = 0; i < s.size();) {
@@ -171,6 +194,11 @@ std::string FromUtf8ByCharacter(std::string_view s, Keep keep) {
       continue;
     }
     const std::string_view seq = s.substr(i, n);
+    if (const std::size_t legacy = readLegacyStandIns ? LegacyStandInsAt(s, i) : 0) {
+      for (std::size_t k = 0; k < legacy; ++k) AppendStandIn(&out, StandInCodePointByte(s.substr(i + 3 * k, 3)));
+      i += 3 * legacy;
+      continue;
+    }
     const std::string code = CodeOf(seq);
     if (!code.empty() && keep(seq, code)) {
       out += code;
@@ -217,7 +245,8 @@ std::string ToUtf8(std::string_view s) {
 std::string FromUtf8(std::string_view s) {
   if (IsAscii(s)) return std::string(s);
   if (auto whole = ConvertWhole(s)) return *whole;
-  return FromUtf8ByCharacter(s, [](std::string_view, const std::string&) { return true; });
+  return FromUtf8ByCharacter(
+      s, [](std::string_view, const std::string&) { return true; }, true);
 }
 
 std::string FromUtf8Exact(std::string_view s) {
@@ -225,7 +254,8 @@ std::string FromUtf8Exact(std::string_view s) {
   // CP932 maps several characters to one code: only a code that gives the same
   // character back names it.
   return FromUtf8ByCharacter(
-      s, [](std::string_view seq, const std::string& code) { return ToUtf8Converter().Convert(code, true) == seq; });
+      s, [](std::string_view seq, const std::string& code) { return ToUtf8Converter().Convert(code, true) == seq; },
+      false);
 }
 
 std::string FromUtf8WithGeta(std::string_view s) {

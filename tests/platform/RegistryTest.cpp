@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/Cp932.h"
+#include "platform/FsPath.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -53,6 +54,27 @@ TEST(SettingsStore, TheFileHasTheFixedSchemaAndUtf8Text) {
   sqlite3_close(db);
   EXPECT_NE(registry::StoreFilePath().find("/velminandcorlet/Lumivera2001Application/registry.sqlite3"),
             std::string::npos);
+}
+
+// Earlier stores kept a path through a folder CP932 lacks with the stand-ins as
+// code points (/home/josé as "jos" U+E0C3 U+E0A9): read back, it names the same
+// file, and the next write stores the real character.
+TEST(SettingsStore, APathStoredWithStandInCodePointsNamesTheSameFile) {
+  registry::SetString("General", "Picture", "x");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(registry::StoreFilePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE reg_value SET data = '/home/jos\xEE\x83\x83\xEE\x82\xA9/a.bmp'"
+                             " WHERE name = 'Picture'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string path = registry::GetString("General", "Picture").value_or("");
+  EXPECT_EQ(fsys::ToFsPath(path), "/home/jos\xC3\xA9/a.bmp");
+  EXPECT_EQ(cp932::ToQString(path), QString::fromUtf8("/home/jos\xC3\xA9/a.bmp"));
+  registry::SetString("General", "Picture", path);
+  EXPECT_EQ(cp932::ToUtf8(registry::GetString("General", "Picture").value_or("")), "/home/jos\xC3\xA9/a.bmp");
+  // A private-use character alone, or one that spells no character, is read as itself.
+  for (const char* utf8 : {"\xEE\x82\xA9", "\xEE\x83\x83z", "\xEE\x83\x83\xEE\x83\x83"})
+    EXPECT_EQ(cp932::ToUtf8(cp932::FromUtf8(utf8)), utf8);
 }
 
 TEST(SettingsStore, ProcessesWritingAtOnceLoseNoUpdates) {
