@@ -19,8 +19,9 @@ packages=(
 case "${1:-run}" in
   run) ;;
   # The test desktops: an X server, a window manager, an X11 tray, a
-  # StatusNotifierItem host and a session bus (dbus-send asks it).
-  test) packages+=(dovecot-pop3d nkf xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin) ;;
+  # StatusNotifierItem host and a session bus (dbus-send asks it); the zone data
+  # of the users' zone, in which the suite runs too.
+  test) packages+=(dovecot-pop3d nkf tzdata xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

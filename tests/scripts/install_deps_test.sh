@@ -71,7 +71,7 @@ lacks() { ! grep -qF -- "$2" "$1"; }
 cases=(
   "nothing-missing|test|absent||1000|no||0"
   "missing-policy-present|run|present|cmake fonts-dejavu-extra|0|no||0"
-  "missing-policy-absent|test|absent|fonts-dejavu-extra dovecot-pop3d|0|no||0"
+  "missing-policy-absent|test|absent|fonts-dejavu-extra dovecot-pop3d tzdata|0|no||0"
   "missing-with-sudo|test|absent|nkf xvfb|1000|yes||0"
   "test-desktop-missing|test|absent|xvfb openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin|0|no||0"
   "missing-without-sudo|run|absent|libsodium-dev|1000|no||1"
