@@ -62,10 +62,18 @@ bool Running(int pid) {
   return !ProcessName(pid).empty();
 }
 
-// Ends the process only while it is still the part that was started: a pid in a
-// state file left by a run that was cut off may belong to something else by now.
-void StopPart(const std::string& name, int pid) {
-  if (pid <= 0 || ProcessName(pid) != name.substr(0, 15)) return;
+// Whether the pid is still the part that was started: a pid in a state file left
+// by a run that was cut off may belong to something else by now, even to a
+// program of the same name. Every part has the desktop's folder in its
+// environment.
+bool IsPart(const std::string& name, int pid, const std::string& dir) {
+  if (pid <= 0 || ProcessName(pid) != name.substr(0, 15)) return false;
+  const std::string env = '\0' + ReadFile("/proc/" + std::to_string(pid) + "/environ");
+  return env.find('\0' + ("XDG_CONFIG_HOME=" + dir + "/config") + '\0') != std::string::npos;
+}
+
+void StopPart(const std::string& name, int pid, const std::string& dir) {
+  if (!IsPart(name, pid, dir)) return;
   ::kill(pid, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
   while (Running(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollStep);
@@ -318,7 +326,7 @@ DesktopSession::~DesktopSession() {
 
 void DesktopSession::Stop() {
   m_owned = false;
-  for (auto p = m_parts.rbegin(); p != m_parts.rend(); ++p) StopPart(p->name, p->pid);
+  for (auto p = m_parts.rbegin(); p != m_parts.rend(); ++p) StopPart(p->name, p->pid, m_dir);
   m_parts.clear();
   if (m_dir.empty()) return;
   std::error_code ec;
