@@ -14,14 +14,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libsqlite3-dev libfluidsynth-dev timgm6mb-soundfont libsodium-dev
   libxcb1-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
-  libgtest-dev libgmock-dev libbenchmark-dev xdg-utils clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev xdg-utils clang-format qt6-translations-l10n
 )
 case "${1:-run}" in
   run) ;;
   # The test desktops: an X server, a window manager, an X11 tray, a
-  # StatusNotifierItem host and a session bus (dbus-send asks it); the zone data
+  # StatusNotifierItem host and a session bus (dbus-send asks it); the X tools
+  # with which the tray tests click an icon and watch its windows; the zone data
   # of the users' zone, in which the suite runs too.
-  test) packages+=(dovecot-pop3d nkf tzdata xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin) ;;
+  test) packages+=(dovecot-pop3d nkf tzdata xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin
+          xdotool x11-utils) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

@@ -33,7 +33,7 @@ QString Shown(const std::string& cp932Text) {
 }  // namespace
 
 COldMailDlg::COldMailDlg(CWnd* parent) : CDialog(IDD, parent) {
-  OnMessage(UM_OLDMAIL_PREVIEW, &COldMailDlg::OnPreview);
+  OnOwnedMessage(UM_OLDMAIL_PREVIEW, &COldMailDlg::OnPreview);
   OnCommandId(IDC_OPEN, &COldMailDlg::OnOpen);
 }
 
@@ -124,8 +124,7 @@ void COldMailDlg::Layout() {
   m_previewStatic->setGeometry(140, bottom - 80, width - 160, 70);
 }
 
-LRESULT COldMailDlg::OnPreview(WPARAM wParam, LPARAM) {
-  const auto* record = reinterpret_cast<const COldMailRecord*>(wParam);
+LRESULT COldMailDlg::OnPreview(std::unique_ptr<COldMailRecord> record, LPARAM) {
   if (!record) return 0;
   const std::string target = CModulePath().GetModuleDir() + "/readmail.tmp";
   std::string preview;

@@ -64,9 +64,8 @@ CMemoPadDlg::~CMemoPadDlg() {
 
 template <class T>
 void CMemoPadDlg::RouteReply(UINT msg, unsigned (CMemoPadLogic::*fn)(const T*)) {
-  OnMessage(msg, [this, fn](WPARAM w, LPARAM) {
-    std::unique_ptr<T> record(reinterpret_cast<T*>(w));  // the pad deletes every record it gets
-    Apply((m_logic.*fn)(record.get()));
+  OnOwnedMessage<T>(msg, [this, fn](std::unique_ptr<T> record, LPARAM) {
+    Apply((m_logic.*fn)(record.get()));  // the pad deletes every record it gets
     return LRESULT(0);
   });
 }

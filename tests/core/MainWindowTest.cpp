@@ -428,6 +428,13 @@ TEST_F(MainWindow, TheNamedDaysOfTheMonthReachTheView) {
   w.SendMessage(UM_MARQUEE_READY, 0, 0);  // a failed request
   EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
   EXPECT_EQ(w.GetView().GetTickerQueue().GetCount(), 0);
+  // A value in wParam (another process can post any) is never taken for a list.
+  ASSERT_TRUE(PostOwnedMessage(w.GetSafeHwnd(), UM_MARQUEE_READY, std::make_unique<CMarqueeItemList>(), 1));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.GetView().GetObserved().namedDays, 0);
+  w.PostMessage(UM_MARQUEE_READY, 0xdeadbeef, 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
 }
 
 TEST_F(MainWindow, TheViewAsksTheDatabaseForTheMonthsNamedDaysAndShowsThem) {

@@ -71,6 +71,7 @@ lacks() { ! grep -qF -- "$2" "$1"; }
 cases=(
   "nothing-missing|test|absent||1000|no||0"
   "missing-policy-present|run|present|cmake fonts-dejavu-extra|0|no||0"
+  "qt-translations-for-the-programs|run|present|qt6-translations-l10n|0|no||0"
   "missing-policy-absent|test|absent|fonts-dejavu-extra dovecot-pop3d tzdata|0|no||0"
   "missing-with-sudo|test|absent|nkf xvfb|1000|yes||0"
   "test-desktop-missing|test|absent|xvfb openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin|0|no||0"

@@ -4,6 +4,8 @@
 // rectangle across runs.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +22,10 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/RemoteWindow.h"
+#include "platform/RuntimeDir.h"
 #include "shared/ModulePath.h"
+#include "shared/UserMessages.h"
 #include "shared/account/AccountList.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
@@ -60,18 +65,7 @@ class Viewer : public ::testing::Test {
   }
   // A new profile; its mail folder, with "OldMail" made unless told otherwise.
   std::string AddProfile(const std::string& name, bool withOldMail = true) {
-    CAccountList accounts;
-    accounts.SetPaths();
-    EXPECT_GE(accounts.Load(), 0);
-    MailProfile p;
-    p.field[MailProfile::kName] = cp932::FromUtf8(name);
-    p.field[MailProfile::kServer] = "127.0.0.1";
-    EXPECT_EQ(accounts.Add(p), 1);
-    EXPECT_GE(accounts.Save(), 1);
-    MailProfile stored;
-    EXPECT_EQ(accounts.FindCopy(p.Name(), &stored), 1);
-    if (withOldMail) fsys::CreateDirectory(stored.Folder() + "/OldMail");
-    return stored.Folder();
+    return traytest::AddProfile(name, withOldMail);
   }
   void Open() {
     dlg = std::make_unique<COldMailDlg>();
@@ -280,6 +274,61 @@ TEST_F(Viewer, AFileErrorWhileCopyingIsShownAndNothingIsPosted) {
   EXPECT_EQ(dlg->GetDlgItemAs<QLabel>(COldMailDlg::IDC_PREVIEW)->text(), "-- Preview --");
   WaitUntil([] { return false; }, 300);
   EXPECT_EQ(ReadFile(dir + "/read.log"), "");
+}
+
+// Whatever another process put into an OldMail folder, the listing never waits
+// on it: a pipe named like a saved mail (nobody writes to it) and a folder are
+// passed over, and the saved mail beside them is listed and read.
+TEST_F(Viewer, APipeOrAFolderNamedLikeASavedMailIsPassedOver) {
+  const std::string folder = AddProfile("p");
+  ASSERT_EQ(::mkfifo((folder + "/OldMail/pipe.txt").c_str(), 0600), 0);
+  fsys::CreateDirectory(folder + "/OldMail/folder.txt");
+  const std::string mail = SavedMail("t", "f", "s", "2026/01/02 03:04", "b4\r\nb5\r\n");
+  WriteFile(folder + "/OldMail/one.txt", mail);
+  Open();
+  ASSERT_EQ(dlg->List()->GetItemCount(), 1);
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"s"}));
+  ClickRow(0);
+  ASSERT_TRUE(WaitUntil([&] { return !dlg->PreviewText().empty(); }));
+  EXPECT_EQ(ReadMail(), mail);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The preview message names its mail by an object of the viewer's own list: a post
+// of that message number with any value, from this process or through the window's
+// socket from another, changes nothing (and never reads memory at that value).
+TEST_F(Viewer, APreviewMessageWithAValueForAPointerChangesNothing) {
+  const std::string folder = AddProfile("p");
+  WriteFile(folder + "/OldMail/one.txt", SavedMail("t", "f", "s", "r", "b4\r\nb5\r\n"));
+  traytest::CalendarPeer calendar("100", dir);
+  ASSERT_NE(calendar.Window(), nullptr);
+  Open();
+  // The viewer's socket, as another process finds it.
+  const std::string caption = dlg->GetWindowText();
+  std::string socket;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (DIR* d = ::opendir(RuntimeDir().c_str())) {
+      while (dirent* e = ::readdir(d))
+        if (std::string(e->d_name).rfind(remote_window::SocketPrefix(caption), 0) == 0)
+          socket = RuntimeDir() + "/" + e->d_name;
+      ::closedir(d);
+    }
+    return !socket.empty();
+  }));
+  const HWND remote = remote_window::HandleForSocket(socket);
+  for (const WPARAM bogus : {WPARAM(0xdeadbeef), WPARAM(1), ~WPARAM(0)}) {
+    EXPECT_TRUE(::PostMessage(remote, UM_OLDMAIL_PREVIEW, bogus, 0));
+    EXPECT_TRUE(dlg->PostMessage(UM_OLDMAIL_PREVIEW, bogus, 0));
+  }
+  dlg->SendMessage(UM_OLDMAIL_PREVIEW, 0xdeadbeef, 0);
+  WaitUntil([] { return false; }, 300);
+  EXPECT_FALSE(fsys::Exists(dir + "/readmail.tmp"));
+  EXPECT_EQ(dlg->GetDlgItemAs<QLabel>(COldMailDlg::IDC_PREVIEW)->text(), "-- Preview --");
+  EXPECT_EQ(ReadFile(dir + "/read.log"), "");
+  // A click still previews its row.
+  ClickRow(0);
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(dir + "/read.log") != ""; }));
+  EXPECT_EQ(dlg->PreviewText(), "b5\r\n");
 }
 
 TEST_F(Viewer, OpenHandsTheSelectedFileToTheViewer) {
