@@ -19,11 +19,11 @@ packages=(
 case "${1:-run}" in
   run) ;;
   # The test desktops: an X server, a window manager, an X11 tray, a
-  # StatusNotifierItem host and a session bus (dbus-send asks it); the X tools
-  # with which the tray tests click an icon and watch its windows; the zone data
-  # of the users' zone, in which the suite runs too.
-  test) packages+=(dovecot-pop3d nkf tzdata xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin
-          xdotool x11-utils) ;;
+  # StatusNotifierItem host with its watcher and a session bus (dbus-send asks
+  # it); the X tools with which the tray tests click an icon and watch its
+  # windows; the zone data of the users' zone, in which the suite runs too.
+  test) packages+=(dovecot-pop3d nkf tzdata xvfb xauth openbox trayer haskell-gtk-sni-tray-utils
+          haskell-status-notifier-item-utils dbus-daemon dbus-bin xdotool x11-utils) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

@@ -155,9 +155,13 @@ std::unique_ptr<DesktopSession> DesktopSession::Start(const Options& options, st
 }
 
 bool DesktopSession::StartSniHost(std::string* error) {
-  if (!Spawn("gtk-sni-tray-standalone", {"gtk-sni-tray-standalone", "--bottom", "--end", "--watcher"}, nullptr,
-             error) ||
-      !WaitForSniHost(m_parts.back(), error))
+  // The watcher first and on its own: the tray's built-in one may not serve yet
+  // when the tray's host registers with it, and the tray then ends.
+  if (!Spawn("status-notifier-watcher", {"status-notifier-watcher"}, nullptr, error) ||
+      !WaitForWatcher(m_parts.back(), "boolean", "no status notifier watcher", error))
+    return false;
+  if (!Spawn("gtk-sni-tray-standalone", {"gtk-sni-tray-standalone", "--bottom", "--end"}, nullptr, error) ||
+      !WaitForWatcher(m_parts.back(), "boolean true", "no status notifier host", error))
     return false;
   m_tray = "sni";
   return true;
@@ -254,17 +258,18 @@ std::string DesktopSession::Output(const std::vector<std::string>& argv) const {
   return text;
 }
 
-bool DesktopSession::WaitForSniHost(const Part& part, std::string* error) const {
+bool DesktopSession::WaitForWatcher(const Part& part, const char* answer, const char* missing,
+                                    std::string* error) const {
   const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
   while (Running(part.pid) && std::chrono::steady_clock::now() < deadline) {
     const std::string reply =
         Output({"dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
                 "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
                 "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"});
-    if (reply.find("boolean true") != std::string::npos) return true;
+    if (reply.find(answer) != std::string::npos) return true;
     std::this_thread::sleep_for(kPollStep * 5);
   }
-  *error = part.name + " registered no status notifier host; its log: " + LogOf(part.name);
+  *error = part.name + ": " + missing + " on the bus; its log: " + LogOf(part.name);
   return false;
 }
 
