@@ -6,10 +6,17 @@ include(GoogleTest)
 set(LUMI_DESKTOP_STATE ${CMAKE_BINARY_DIR}/tests/desktop.state)
 set(LUMI_DESKTOP_SNI_STATE ${CMAKE_BINARY_DIR}/tests/desktop-sni.state)
 
+# Every test has a time limit, so a hang fails within minutes and names itself
+# (tests/scripts/time_limits_test.cmake checks that none is without one).
+set(LUMI_TEST_TIMEOUT 120)
+
 # One GoogleTest program per subsystem; each test case runs as its own process,
 # so every case gets fresh settings and runtime folders (see tests/support/TestMain.cpp).
 #   lumi_add_gtest(<name> SOURCES <src>... LIBS <lib>... [RES main|tray] [LABELS ...]
-#                  [FIXTURES <fixture>] [LOCKS <resource>...] [DESKTOP | DESKTOP_SNI])
+#                  [FIXTURES <fixture>] [LOCKS <resource>...] [DESKTOP | DESKTOP_SNI]
+#                  [TIMEOUT <seconds>])
+# TIMEOUT is the time limit of each case (LUMI_TEST_TIMEOUT unless given): only
+# a program whose cases wait longer by design names its own.
 # FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs;
 # LOCKS names resources (RESOURCE_LOCK) that no two cases of any program use at once.
 # DESKTOP runs the cases on the run's X desktop (Xvfb, openbox, trayer, a session
@@ -17,16 +24,19 @@ set(LUMI_DESKTOP_SNI_STATE ${CMAKE_BINARY_DIR}/tests/desktop-sni.state)
 # on a second one whose tray is a StatusNotifierItem host on its bus in place of
 # trayer (fixture "desktop_sni").
 function(lumi_add_gtest name)
-  cmake_parse_arguments(T "DESKTOP;DESKTOP_SNI" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP;DESKTOP_SNI" "RES;TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
   if(NOT T_RES)
     set(T_RES main)
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} lumi_testsupport lumi_res_${T_RES} GTest::gtest GTest::gmock)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${LUMI_TEST_TIMEOUT})
+  endif()
   # The discovered tests get their properties as one flat list of name-value
   # pairs: an empty value would shift every later pair.
-  set(props)
+  set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -51,11 +61,19 @@ function(lumi_add_gtest name)
   if(T_LOCKS)
     list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
   endif()
-  if(props)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
-  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# A CTest fixture whose server outlives the step that starts it (see
+# tests/support/FixtureStep.h): the tests <fixture>_start and <fixture>_stop run
+#   <program> start <state file> [<start argument>...]  and  <program> stop <state file>
+#   lumi_add_fixture(<fixture> PROGRAM <target> STATE <file> [START_ARGS ...])
+function(lumi_add_fixture fixture)
+  cmake_parse_arguments(F "" "PROGRAM;STATE" "START_ARGS" ${ARGN})
+  add_test(NAME ${fixture}_start COMMAND ${F_PROGRAM} start ${F_STATE} ${F_START_ARGS})
+  add_test(NAME ${fixture}_stop COMMAND ${F_PROGRAM} stop ${F_STATE})
+  set_tests_properties(${fixture}_start PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 60)
+  set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
 endfunction()
 
 # Adds the named sub-folders, each of which must have a CMakeLists.txt, and

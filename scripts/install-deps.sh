@@ -19,11 +19,12 @@ packages=(
 case "${1:-run}" in
   run) ;;
   # The test desktops: an X server, a window manager, an X11 tray, a
-  # StatusNotifierItem host and a session bus (dbus-send asks it); the X tools
-  # with which the tray tests click an icon and watch its windows, and with which
-  # the window tests send the window manager's close and move requests.
-  test) packages+=(dovecot-pop3d nkf xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin
-          xdotool x11-utils wmctrl) ;;
+  # StatusNotifierItem host with its watcher and a session bus (dbus-send asks
+  # it); the X tools with which the tray tests click an icon and watch its
+  # windows, and with which the window tests send the window manager's close and
+  # move requests; the zone data of the users' zone, in which the suite runs too.
+  test) packages+=(dovecot-pop3d nkf tzdata xvfb xauth openbox trayer haskell-gtk-sni-tray-utils
+          haskell-status-notifier-item-utils dbus-daemon dbus-bin xdotool x11-utils wmctrl) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

@@ -156,8 +156,8 @@ TEST_F(FrameTest, AFailedMemoWorkerAnswersZeroAndFreesItsRecord) {
     EXPECT_EQ(reply.payload, nullptr);
     EXPECT_EQ(reply.lParam, 0);
   }
-  // The worker deletes a failed record only after it has posted the reply.
-  EXPECT_TRUE(PumpUntil([] { return Counted::alive == 0; }));
+  // The worker frees its record as it ends, which may be just after its reply arrived.
+  EXPECT_TRUE(PumpUntil([] { return Counted::alive == 0; })) << Counted::alive << " records left";
   EXPECT_TRUE(PumpUntil(LockIsFree));
 }
 

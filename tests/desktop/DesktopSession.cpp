@@ -62,10 +62,18 @@ bool Running(int pid) {
   return !ProcessName(pid).empty();
 }
 
-// Ends the process only while it is still the part that was started: a pid in a
-// state file left by a run that was cut off may belong to something else by now.
-void StopPart(const std::string& name, int pid) {
-  if (pid <= 0 || ProcessName(pid) != name.substr(0, 15)) return;
+// Whether the pid is still the part that was started: a pid in a state file left
+// by a run that was cut off may belong to something else by now, even to a
+// program of the same name. Every part has the desktop's folder in its
+// environment.
+bool IsPart(const std::string& name, int pid, const std::string& dir) {
+  if (pid <= 0 || ProcessName(pid) != name.substr(0, 15)) return false;
+  const std::string env = '\0' + ReadFile("/proc/" + std::to_string(pid) + "/environ");
+  return env.find('\0' + ("XDG_CONFIG_HOME=" + dir + "/config") + '\0') != std::string::npos;
+}
+
+void StopPart(const std::string& name, int pid, const std::string& dir) {
+  if (!IsPart(name, pid, dir)) return;
   ::kill(pid, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
   while (Running(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollStep);
@@ -147,9 +155,13 @@ std::unique_ptr<DesktopSession> DesktopSession::Start(const Options& options, st
 }
 
 bool DesktopSession::StartSniHost(std::string* error) {
-  if (!Spawn("gtk-sni-tray-standalone", {"gtk-sni-tray-standalone", "--bottom", "--end", "--watcher"}, nullptr,
-             error) ||
-      !WaitForSniHost(m_parts.back(), error))
+  // The watcher first and on its own: the tray's built-in one may not serve yet
+  // when the tray's host registers with it, and the tray then ends.
+  if (!Spawn("status-notifier-watcher", {"status-notifier-watcher"}, nullptr, error) ||
+      !WaitForWatcher(m_parts.back(), "boolean", "no status notifier watcher", error))
+    return false;
+  if (!Spawn("gtk-sni-tray-standalone", {"gtk-sni-tray-standalone", "--bottom", "--end"}, nullptr, error) ||
+      !WaitForWatcher(m_parts.back(), "boolean true", "no status notifier host", error))
     return false;
   m_tray = "sni";
   return true;
@@ -246,17 +258,18 @@ std::string DesktopSession::Output(const std::vector<std::string>& argv) const {
   return text;
 }
 
-bool DesktopSession::WaitForSniHost(const Part& part, std::string* error) const {
+bool DesktopSession::WaitForWatcher(const Part& part, const char* answer, const char* missing,
+                                    std::string* error) const {
   const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
   while (Running(part.pid) && std::chrono::steady_clock::now() < deadline) {
     const std::string reply =
         Output({"dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
                 "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
                 "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"});
-    if (reply.find("boolean true") != std::string::npos) return true;
+    if (reply.find(answer) != std::string::npos) return true;
     std::this_thread::sleep_for(kPollStep * 5);
   }
-  *error = part.name + " registered no status notifier host; its log: " + LogOf(part.name);
+  *error = part.name + ": " + missing + " on the bus; its log: " + LogOf(part.name);
   return false;
 }
 
@@ -318,7 +331,7 @@ DesktopSession::~DesktopSession() {
 
 void DesktopSession::Stop() {
   m_owned = false;
-  for (auto p = m_parts.rbegin(); p != m_parts.rend(); ++p) StopPart(p->name, p->pid);
+  for (auto p = m_parts.rbegin(); p != m_parts.rend(); ++p) StopPart(p->name, p->pid, m_dir);
   m_parts.clear();
   if (m_dir.empty()) return;
   std::error_code ec;

@@ -24,8 +24,8 @@ class DesktopSession {
   struct Options {
     bool windowManager = true;
     bool tray = true;  // trayer, an X11 tray (XEmbed)
-    // gtk-sni-tray-standalone with its own watcher: a StatusNotifierItem host on
-    // the bus, which Qt prefers to an X11 tray.
+    // status-notifier-watcher and gtk-sni-tray-standalone: a StatusNotifierItem
+    // host on the bus, which Qt prefers to an X11 tray.
     bool sniHost = false;
   };
   // nullptr with the reason (and the failing part's log) in *error.
@@ -43,8 +43,8 @@ class DesktopSession {
   // Starts a tray on this desktop (for a test whose tray comes after the program);
   // false with the reason when it does not take the tray selection.
   bool StartTray(std::string* error);
-  // Starts a StatusNotifierItem host with its watcher; false with the reason when
-  // the watcher does not report a registered host.
+  // Starts a status notifier watcher and a StatusNotifierItem host; false with
+  // the reason when the watcher does not report a registered host.
   bool StartSniHost(std::string* error);
 
   const std::string& Display() const { return m_display; }
@@ -69,7 +69,9 @@ class DesktopSession {
   // What a short command prints.
   std::string Output(const std::vector<std::string>& argv) const;
   bool WaitForSelection(const Part& part, const char* selection, std::string* error) const;
-  bool WaitForSniHost(const Part& part, std::string* error) const;
+  // Until the status notifier watcher's answer to IsStatusNotifierHostRegistered
+  // holds `answer`; else the part's log under `missing`.
+  bool WaitForWatcher(const Part& part, const char* answer, const char* missing, std::string* error) const;
   std::string LogOf(const std::string& name) const;
 
   std::string m_dir;

@@ -4,7 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -15,10 +16,16 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
+// Asked as a plain property call: no proxy object, which would make Qt build and
+// keep a meta-object of the interface for the life of the process.
 QStringList RegisteredItems() {
-  QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                         QStringLiteral("org.kde.StatusNotifierWatcher"));
-  return watcher.property("RegisteredStatusNotifierItems").toStringList();
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  call << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("RegisteredStatusNotifierItems");
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().first().value<QDBusVariant>().variant().toStringList();
 }
 
 TEST(SniDesktop, ATrayIconRegistersWithTheStatusNotifierHost) {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -266,6 +267,44 @@ TEST_F(MailRecvDlgTest, ShownWhenNotQuietOrWhenTheScheduleSaysSo) {
     EXPECT_TRUE(dlg->isVisible()) << quiet;
     dlg->DestroyWindow();
   }
+}
+
+// The log of a day is the local day of the users' zone, as are the times in it
+// and in the result lines: just after midnight there, UTC still has the day before.
+TEST_F(MailRecvDlgTest, TheLogOfTheLocalDayTakesAChecksLinesJustAfterAndBeforeMidnight) {
+  lumitest::ScopedTimeZone tokyo;
+  AddProfiles({{"p", "fail"}});
+  struct Case {
+    std::time_t now;
+    const char* file;
+    const char* time;  // as the log and the result line show it
+    const char* date;
+  } cases[] = {
+      {lumitest::LocalTime(2027, 1, 1, 0, 5, 6), "/tmp/20270101.txt", "00:05:06", "01/01"},
+      {lumitest::LocalTime(2026, 12, 31, 23, 59, 58), "/tmp/20261231.txt", "23:59:58", "12/31"},
+  };
+  for (const Case& c : cases) {
+    const std::time_t now = c.now;
+    SetCurrentTimeSourceForTesting([now] { return now; });
+    owner.closed = 0;
+    auto dlg = Open(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return owner.closed > 0; })) << c.file;
+    const std::string t = std::string(c.time) + " ";
+    EXPECT_EQ(lumitest::ReadFile(programDir + c.file), t + cp932::FromUtf8("[p] ダウンロード開始\r\n") + t +
+                                                           cp932::FromUtf8("ﾒｰﾙｻｰﾊﾞに接続しています.....\r\n") + t +
+                                                           cp932::FromUtf8("完了しました.....\r\n") + t +
+                                                           cp932::FromUtf8(" アクセスできません\r\n"))
+        << c.file;
+    EXPECT_EQ(ResultLines(*dlg), (std::vector<std::string>{std::string(c.date) + " " + c.time + " p" +
+                                                           cp932::FromUtf8(" アクセスできません")}))
+        << c.file;
+  }
+  // Nothing went into a file of another day.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(programDir + "/tmp"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"20261231.txt", "20270101.txt"}));
 }
 
 TEST_F(MailRecvDlgTest, WithoutProfilesItClosesAtOnceAndLogsNothing) {

@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTimer>
 
@@ -26,6 +27,73 @@ namespace settingstest {
 namespace {
 
 enum { kBackground, kColor, kFont, kMail, kMailDisplay, k3D, kMusic, kRule, kStaff };
+
+// Answers Qt's own file dialog as a user would, the file's full path typed into
+// the name field and then Open, on every tick until the dialog has closed: one
+// answer can be lost (a name field with the focus keeps its text against
+// selectFile, a folder may still be loading). A dialog that does not close
+// within the bound is cancelled, so the test fails instead of waiting for ever.
+class FileDialogUser {
+ public:
+  explicit FileDialogUser(const std::string& path) : m_path(QString::fromStdString(path)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    m_clock.start();
+    m_timer.start(20);
+  }
+  int Answers() const { return m_answers; }
+  bool GaveUp() const { return m_gaveUp; }
+  // Qt's own message boxes that came up over the dialog (a name it refused).
+  const QStringList& Refusals() const { return m_refusals; }
+
+ private:
+  static constexpr int kBoundMs = 20000;
+  void Tick() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      // The programs' own boxes go through the test hook: a box here is the dialog's.
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box && box->isVisible()) {
+        m_refusals << box->text();
+        box->reject();
+        return;
+      }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      if (m_clock.elapsed() > kBoundMs) {
+        m_gaveUp = true;
+        dialog->reject();
+        continue;
+      }
+      ++m_answers;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name)
+        name->setText(m_path);
+      else
+        dialog->selectFile(m_path);
+      // Open is pressed after this tick has ended: a box that the dialog's own
+      // check raises waits in a loop of its own, and a timer whose slot still
+      // runs would not tick in it.
+      if (m_pressPending) continue;
+      m_pressPending = true;
+      QMetaObject::invokeMethod(
+          dialog,
+          [this, dialog] {
+            m_pressPending = false;
+            static_cast<QDialog*>(dialog)->accept();
+          },
+          Qt::QueuedConnection);
+    }
+  }
+
+  QString m_path;
+  QTimer m_timer;
+  QElapsedTimer m_clock;
+  int m_answers = 0;
+  bool m_gaveUp = false;
+  bool m_pressPending = false;
+  QStringList m_refusals;
+};
 
 class BackgroundPageTest : public SheetTest {
  protected:
@@ -130,25 +198,13 @@ TEST_F(BackgroundPageTest, AFileChosenInTheSystemDialogIsStoredAsAPathThatOpensI
   Combo()->setCurrentIndex(8);
   emit Combo()->activated(8);
   CFileDialog::SetAnswerForTesting(nullptr);  // the system's dialog, answered as a user would
-  bool answered = false;
-  QTimer chooser;
-  QObject::connect(&chooser, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      if (!dialog || !dialog->isVisible() || answered) continue;
-      dialog->selectFile(QString::fromStdString(fsPath));
-      // While its name field has the focus the dialog leaves the field as it is:
-      // type the path there, as a user would.
-      auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
-      if (dialog->selectedFiles().isEmpty() && name) name->setText(QString::fromStdString(fsPath));
-      static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
-      answered = !dialog->isVisible();
-    }
-  });
-  chooser.start(10);
-  Click(s.GetPage(kBackground), CBackgroundImagePage::IDC_BROWSE);
-  chooser.stop();
-  ASSERT_TRUE(answered);
+  {
+    FileDialogUser user(fsPath);
+    Click(s.GetPage(kBackground), CBackgroundImagePage::IDC_BROWSE);
+    ASSERT_GT(user.Answers(), 0) << "no file dialog was shown";
+    ASSERT_FALSE(user.GaveUp()) << "the file dialog did not take the file: " << user.Refusals().join(' ').toStdString();
+    EXPECT_TRUE(user.Refusals().isEmpty()) << user.Refusals().join(' ').toStdString();
+  }
   EXPECT_TRUE(boxes.empty());
   const std::string path = fsys::FromFsPath(fsPath);
   EXPECT_EQ(PathText(), path);

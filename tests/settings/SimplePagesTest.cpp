@@ -345,5 +345,22 @@ TEST_F(MailDisplayPageTest, ListsTodaysReceptionLogUpToTheFirstLineWithoutItsEnd
   SetCurrentTimeSourceForTesting(nullptr);
 }
 
+// Today's log is that of the local date in the users' zone: just after midnight
+// there, UTC still has the day before.
+TEST_F(MailDisplayPageTest, TodaysReceptionLogIsTheLocalDaysJustAfterMidnight) {
+  lumitest::ScopedTimeZone tokyo;
+  const std::time_t justAfter = lumitest::LocalTime(2001, 3, 5, 0, 5);
+  SetCurrentTimeSourceForTesting([justAfter] { return justAfter; });
+  fsys::CreateDirectories(programDir + "/tmp");
+  lumitest::WriteFile(programDir + "/tmp/20010304.txt", "23:59:00 yesterday\r\n");
+  lumitest::WriteFile(programDir + "/tmp/20010305.txt", "00:04:00 today\r\n");
+  CControlPanel& s = Open();
+  ShowTab(kMailDisplay);
+  auto* list = s.GetPage(kMailDisplay)->GetDlgItemAs<QListWidget>(CEmailPage2::IDC_LOG);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("00:04:00 today"));
+  SetCurrentTimeSourceForTesting(nullptr);
+}
+
 }  // namespace
 }  // namespace settingstest

@@ -1,9 +1,11 @@
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -65,5 +67,25 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
 }
 
 std::time_t LocalNoon(int year, int month, int day) { return LocalTime(year, month, day, 12); }
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) {
+  if (const char* old = std::getenv("TZ")) {
+    m_hadZone = true;
+    m_oldZone = old;
+  }
+  if (!FileExists(std::string("/usr/share/zoneinfo/") + zone))
+    ADD_FAILURE() << "no zone data for " << zone << " (Debian package tzdata)";
+  setenv("TZ", zone, 1);
+  // localtime_r reads TZ only once unless told again.
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  if (m_hadZone)
+    setenv("TZ", m_oldZone.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
 
 }  // namespace lumitest

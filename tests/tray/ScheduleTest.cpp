@@ -59,14 +59,20 @@ std::vector<int> TickThrough(const CMailSchedule::Settings& settings, std::time_
   return started;
 }
 
+// A schedule loaded at `load` and ticked until `end` starts the check at these minutes.
+struct StartCase {
+  const char* name;
+  CMailSchedule::Settings settings;
+  std::time_t load, end;
+  std::vector<int> started;
+};
+
+void ExpectStarts(const std::vector<StartCase>& cases) {
+  for (const StartCase& c : cases) EXPECT_EQ(TickThrough(c.settings, c.load, c.end), c.started) << c.name;
+}
+
 TEST(MailSchedule, MinutesThatStartTheCheck) {
-  struct Case {
-    const char* name;
-    CMailSchedule::Settings settings;
-    std::time_t load, end;
-    std::vector<int> started;
-  };
-  const Case cases[] = {
+  ExpectStarts({
       {"two set times", Mode1({730, 1200}), At(15, 7, 0, 0), At(15, 12, 30, 0), {730, 1200}},
       {"only empty slots", Mode1({}), At(15, 0, 0, 5), At(15, 23, 59, 59), {}},
       {"set times across midnight", Mode1({2359, 0, 1}), At(15, 23, 58, 0), At(16, 0, 2, 30), {2359, 0, 1}},
@@ -89,8 +95,22 @@ TEST(MailSchedule, MinutesThatStartTheCheck) {
       {"negative interval", Mode(2, -5), At(15, 10, 0, 0), At(15, 10, 10, 0), {}},
       {"mode 0", Mode(0, 1), At(15, 10, 0, 0), At(15, 11, 0, 0), {}},
       {"unknown mode", Mode(3, 1), At(15, 10, 0, 0), At(15, 11, 0, 0), {}},
+  });
+}
+
+// The times of day are the users' local clock: 00:05 in Asia/Tokyo is 15:05 UTC
+// of the day before.
+TEST(MailSchedule, TimesOfDayAreLocalAroundMidnightInTheUsersZone) {
+  lumitest::ScopedTimeZone tokyo;
+  const auto at = [](int day, int hour, int minute, int second) {
+    return lumitest::LocalTime(2026, 12, day, hour, minute, second);
   };
-  for (const Case& c : cases) EXPECT_EQ(TickThrough(c.settings, c.load, c.end), c.started) << c.name;
+  ExpectStarts({
+      {"set times on both sides of midnight", Mode1({2355, 5, 900}), at(31, 23, 50, 0), at(32, 0, 10, 0), {2355, 5}},
+      {"a set time just after midnight", Mode1({0}), at(15, 23, 59, 30), at(16, 0, 1, 0), {0}},
+      {"every 10 minutes across midnight", Mode(2, 10), at(15, 23, 41, 50), at(16, 0, 14, 0), {2343, 2353, 3, 13}},
+  });
+  EXPECT_EQ(CMailSchedule::MinuteKey(at(16, 0, 5, 0)), 5);
 }
 
 TEST(MailSchedule, AChangeWhileWaitingRestartsTheCounting) {

@@ -215,6 +215,71 @@ TEST_F(Calendar3DWnd, TodayIsMarkedOnlyInItsOwnMonth) {
   }
 }
 
+// Today is the local date of the users' zone: just after midnight there it is
+// still the day before in UTC, and just before midnight it is the same day.
+TEST_F(Calendar3DWnd, TodaysMarkIsTheLocalDateJustAfterAndBeforeMidnight) {
+  lumitest::ScopedTimeZone tokyo;
+  DayColorSettings colors;
+  colors.normal = 0x00C000;
+  colors.saturday = 0xC00000;
+  colors.sunday = 0x0000DF;
+  colors.today = 0xFFFF00;
+  TheProfileNames().SetColors(colors);
+  TheProfileNames().SetColorModes(0, 0, 0, 1, 500);
+  struct Case {
+    std::time_t now;
+    int year, month;
+    int markedDay;  // 0: no day of the month is today
+  } cases[] = {
+      {lumitest::LocalTime(2027, 1, 1, 0, 5), 2027, 1, 1},
+      {lumitest::LocalTime(2027, 1, 1, 0, 5), 2026, 12, 0},
+      {lumitest::LocalTime(2026, 12, 16, 0, 0, 30), 2026, 12, 16},
+      {lumitest::LocalTime(2026, 12, 31, 23, 55), 2026, 12, 31},
+      {lumitest::LocalTime(2026, 12, 31, 23, 55), 2027, 1, 0},
+  };
+  for (const Case& c : cases) {
+    today = c.now;
+    TestCalendar calendar;
+    ASSERT_EQ(calendar.SetYearMonth(c.year, c.month), 1);
+    for (int i = 0; i < 20; ++i) calendar.Tick(16);
+    const std::string what =
+        std::to_string(c.year) + "/" + std::to_string(c.month) + " at " + std::to_string(static_cast<long long>(c.now));
+    const DayRgb mark = RgbOf(colors.today);
+    for (const auto& cell : calendar.GetMonthGlyphs().GetPool().GetCells()) {
+      const rm::Color got = ColorOf(cell.get());
+      const bool marked = got.r == mark.red && got.g == mark.green && got.b == mark.blue;
+      EXPECT_EQ(marked, cell->day > 0 && cell->day == c.markedDay) << what << ", day " << cell->day;
+      EXPECT_EQ(cell->blinkFlag != 0, marked) << what << ", day " << cell->day;
+    }
+  }
+}
+
+// The main window shows its month again every minute; that moves today's mark
+// at local midnight in the users' zone.
+TEST_F(Calendar3DWnd, ShowingTheMonthAgainMovesTodaysMarkAtLocalMidnight) {
+  lumitest::ScopedTimeZone tokyo;
+  TheProfileNames().SetColorModes(0, 0, 0, 1, 500);
+  const auto markedDays = [this] {
+    std::vector<int> days;
+    for (const auto& cell : view.GetMonthGlyphs().GetPool().GetCells())
+      if (cell->blinkFlag && (days.empty() || days.back() != cell->day)) days.push_back(cell->day);
+    return days;
+  };
+  today = lumitest::LocalTime(2026, 12, 15, 23, 59, 30);
+  ASSERT_EQ(view.SetYearMonth(2026, 12), 1);
+  Ticks(20);
+  EXPECT_EQ(markedDays(), std::vector<int>{15});
+  today = lumitest::LocalTime(2026, 12, 16, 0, 0, 30);
+  view.Refresh();
+  Ticks(20);
+  EXPECT_EQ(markedDays(), std::vector<int>{16});
+  // The new year's first minute: December has no today any more.
+  today = lumitest::LocalTime(2027, 1, 1, 0, 0, 30);
+  view.Refresh();
+  Ticks(20);
+  EXPECT_EQ(markedDays(), std::vector<int>{});
+}
+
 std::unique_ptr<AnivDayItem> Named(int month, int day, const char* name, int national, int mine) {
   auto item = std::make_unique<AnivDayItem>();
   item->month = month;
