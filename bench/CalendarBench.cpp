@@ -29,7 +29,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -45,7 +48,9 @@
 #include "platform/Timing.h"
 #include "platform/rm/Frame.h"
 #include "view3d/Calendar3DWnd.h"
+#include "platform/rm/WindowPresenter.h"
 #include "view3d/D3DRenderer.h"
+#include "view3d/DirectDrawWindow.h"
 #include "view3d/SceneRig.h"
 
 namespace {
@@ -105,6 +110,9 @@ class Host : public CWnd {
 // switch between drawing what changed and drawing everything.
 class BenchCalendar : public CCalendar3DWnd {
  public:
+  // The settled month as shown: the back buffer, read back when need be.
+  QImage Picture() const { return GetDirectDrawWindow()->GetBackBuffer()->GetInterface()->Image().copy(); }
+  bool ShowsThroughGl() const { return rm::WindowPresenter::For(this)->ShowsThroughGl(); }
   rm::Device* Device() {
     CD3DRenderer* renderer = GetRenderer();
     return renderer ? renderer->GetDevice()->GetInterface() : nullptr;
@@ -173,6 +181,59 @@ void Fail(const char* what) {
   std::exit(1);
 }
 
+// Runs this program again on a real X display in window mode and passes on its
+// lines: the display of DISPLAY, else an Xvfb of its own (-displayfd picks a
+// free number). Nothing is printed when neither is there.
+void RunInWindows(const char* self, int frames, int rounds) {
+  QProcess server;
+  QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+  if (display.isEmpty()) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+      std::fprintf(stderr, "bench-calendar: no DISPLAY and no Xvfb: no window figures\n");
+      return;
+    }
+    // Room for the calendar and the bare program side by side.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1700x700x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    QByteArray number;
+    if (server.waitForStarted(10000))
+      while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+    number = number.trimmed();
+    if (number.isEmpty()) {
+      std::fprintf(stderr, "bench-calendar: Xvfb gave no display: no window figures\n");
+      return;
+    }
+    display = QStringLiteral(":") + QString::fromLatin1(number);
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QString::fromLocal8Bit(self), {QStringLiteral("--in-window"), QStringLiteral("--frames"),
+                                             QString::number(frames), QStringLiteral("--rounds"),
+                                             QString::number(rounds)});
+  if (!child.waitForFinished(600000) || child.exitCode() != 0)
+    std::fprintf(stderr, "bench-calendar: the window run failed\n");
+  std::fputs(child.readAllStandardOutput().constData(), stdout);
+  if (server.state() != QProcess::NotRunning) {
+    server.terminate();
+    server.waitForFinished(5000);
+  }
+}
+
+// A window of the X server for the bare program, beside the calendar's.
+class BareWindow : public QWindow {
+ public:
+  BareWindow() {
+    setGeometry(kWidth + 20, 0, kWidth, kHeight);
+    show();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,8 +241,13 @@ int main(int argc, char** argv) {
   int frames = 120;  // after a month change: the year's turn takes 113 frames of 16 ms
   int rounds = 5;
   std::string png;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--frames")
+  bool inWindow = false;  // the run in windows of a real X display
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--in-window")
+      inWindow = true;
+    else if (i + 1 >= argc)
+      break;
+    else if (std::string(argv[i]) == "--frames")
       frames = std::max(1, std::atoi(argv[++i]));
     else if (std::string(argv[i]) == "--rounds")
       rounds = std::max(1, std::atoi(argv[++i]));
@@ -202,6 +268,7 @@ int main(int argc, char** argv) {
   TheProfileNames().SetImageFile(6, "image05");
 
   Host host;
+  host.move(0, 0);
   BenchCalendar view;
   if (!view.CreateFromPlaceholder(&host, 2001)) Fail("no window");
   host.show();
@@ -211,13 +278,25 @@ int main(int argc, char** argv) {
   Prepare(view);
   if (!view.GetPicture()) Fail("no background picture");
 
-  if (!png.empty()) view.grab().save(QString::fromLocal8Bit(png.c_str()));
+  if (!png.empty()) view.Picture().save(QString::fromLocal8Bit(png.c_str()));
 
-  // The bare program draws the settled month's triangles as they stand now.
+  // The bare program draws the settled month's triangles as they stand now,
+  // off screen or, in the window run, straight into a window of its own.
   const rm::Frame* scene = view.GetRig()->GetObjectFrame()->GetInterface();
   while (scene->GetParent().Get()) scene = scene->GetParent().Get();
   bench::GlMinimal minimal;
-  if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) Fail("the bare GL program cannot start");
+  std::unique_ptr<BareWindow> bareWindow;
+  if (inWindow) {
+    if (!view.ShowsThroughGl()) Fail("the window does not show its frames through OpenGL");
+    bareWindow = std::make_unique<BareWindow>();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QCoreApplication::processEvents();
+    if (!x11 || !minimal.StartInWindow(x11->display(), bareWindow->winId(), kWidth, kHeight,
+                                       bench::WorldTriangles(scene)))
+      Fail("the bare GL program cannot start in a window");
+  } else if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) {
+    Fail("the bare GL program cannot start");
+  }
 
   std::vector<double> settled, settledFull, settledFullShare, minimalFps;
   for (int r = 0; r < rounds; ++r) {
@@ -243,6 +322,22 @@ int main(int argc, char** argv) {
   }
   view.Device()->SetPartialRedraw(partialAtStart);
 
+  const double minimalMedian = Median(minimalFps);
+  if (inWindow) {
+    // The same figures with every frame shown in a window of the X server.
+    std::printf("window-fps-settled: %.1f fps\n", Median(settled));
+    std::printf("window-fps-settled-full: %.1f fps\n", Median(settledFull));
+    std::printf("window-fps-month-change: %.1f fps\n", Median(change));
+    std::printf("window-fps-month-change-full: %.1f fps\n", Median(changeFull));
+    std::printf("window-fps-minimal: %.1f fps\n", minimalMedian);
+    if (minimalMedian > 0) {
+      std::printf("window-settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
+      std::printf("window-month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
+    }
+    SetCurrentTimeSourceForTesting(nullptr);
+    return 0;
+  }
+
   // The same scene's logic without a device.
   CCalendar3DWnd logicOnly;
   Prepare(logicOnly);
@@ -253,7 +348,6 @@ int main(int argc, char** argv) {
     cpuChange.push_back(TickCpuUs(logicOnly, frames));
   }
 
-  const double minimalMedian = Median(minimalFps);
   std::printf("fps-settled: %.1f fps\n", Median(settled));
   std::printf("fps-settled-full: %.1f fps\n", Median(settledFull));
   std::printf("settled-full-frames: %.0f %%\n", 100.0 * Median(settledFullShare));
@@ -262,11 +356,14 @@ int main(int argc, char** argv) {
   std::printf("triangles: %zu triangles\n", minimal.Triangles());
   std::printf("fps-minimal: %.1f fps\n", minimalMedian);
   if (minimalMedian > 0) {
+    std::printf("settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
     std::printf("month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
     std::printf("month-change-render-of-minimal: %.1f %%\n", 100.0 * Median(changeRender) / minimalMedian);
   }
   std::printf("tick-cpu-settled: %.1f us\n", Median(cpuSettled));
   std::printf("tick-cpu-month-change: %.1f us\n", Median(cpuChange));
   SetCurrentTimeSourceForTesting(nullptr);
+  std::fflush(stdout);
+  RunInWindows(argv[0], frames, rounds);
   return 0;
 }

@@ -83,25 +83,14 @@ GlMinimal::~GlMinimal() {
   glDeleteRenderbuffers(1, &m_depth);
   glDeleteFramebuffers(1, &m_framebuffer);
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (m_surface) eglDestroySurface(display, static_cast<EGLSurface>(m_surface));
   eglDestroyContext(display, static_cast<EGLContext>(m_context));
 }
 
 bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles) {
   auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getDisplay) return false;
-  EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
-    return false;
-  const EGLint attributes[] = {
-      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) return false;
-  m_display = display;
-  m_context = context;
-  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
-  m_width = width;
-  m_height = height;
+  if (!Open(getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr), 0)) return false;
   glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
   glGenRenderbuffers(1, &m_color);
@@ -113,7 +102,49 @@ bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  return Prepare(width, height, triangles);
+}
 
+bool GlMinimal::StartInWindow(void* x11Display, unsigned long window, int width, int height,
+                              const std::vector<float>& triangles) {
+  auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (!getDisplay || !x11Display) return false;
+  return Open(getDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr), window) && Prepare(width, height, triangles);
+}
+
+bool GlMinimal::Open(void* display_, unsigned long window) {
+  auto display = static_cast<EGLDisplay>(display_);
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
+    return false;
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) return false;
+  m_display = display;
+  m_context = context;
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (window) {
+    // A window surface with a 16-bit depth buffer, as the engine's targets have.
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                             EGL_GREEN_SIZE,   8,              EGL_BLUE_SIZE,       8,              EGL_DEPTH_SIZE, 16,
+                             EGL_NONE};
+    EGLConfig configs[64];
+    EGLint count = 0;
+    if (!eglChooseConfig(display, wanted, configs, 64, &count)) return false;
+    for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; ++i)
+      surface = eglCreatePlatformWindowSurface(display, configs[i], &window, nullptr);
+    if (surface == EGL_NO_SURFACE) return false;
+    m_surface = surface;
+  }
+  if (!eglMakeCurrent(display, surface, surface, context)) return false;
+  if (window) eglSwapInterval(display, 0);
+  return true;
+}
+
+bool GlMinimal::Prepare(int width, int height, const std::vector<float>& triangles) {
+  m_width = width;
+  m_height = height;
   const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
   if (!vs || !fs) return false;
   m_program = glCreateProgram();
@@ -154,19 +185,22 @@ bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  m_pixels.resize(std::size_t(width) * height * 4);
+  if (!m_surface) m_pixels.resize(std::size_t(width) * height * 4);
   return glGetError() == GL_NO_ERROR;
 }
 
 double GlMinimal::Frame() {
   const auto start = std::chrono::steady_clock::now();
   // The engine makes its own context current on this thread as it records.
+  auto surface = static_cast<EGLSurface>(m_surface);
   if (eglGetCurrentContext() != static_cast<EGLContext>(m_context))
-    eglMakeCurrent(static_cast<EGLDisplay>(m_display), EGL_NO_SURFACE, EGL_NO_SURFACE,
-                   static_cast<EGLContext>(m_context));
+    eglMakeCurrent(static_cast<EGLDisplay>(m_display), surface, surface, static_cast<EGLContext>(m_context));
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_count));
-  glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+  if (m_surface)
+    eglSwapBuffers(static_cast<EGLDisplay>(m_display), surface);
+  else
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
