@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -138,6 +139,15 @@ struct Round {
   double fullShare = 0;  // of the frames, those drawn in full (0 to 1)
 };
 
+// Waits until the X server has taken every picture sent so far, so that no
+// variant leaves its pictures for the next one to wait for.
+void SyncWindowSystem() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // Frames per second over a fixed number of frames.
 Round Measure(BenchCalendar& view, int frames, bool partial) {
   rm::Device* device = view.Device();
@@ -151,6 +161,7 @@ Round Measure(BenchCalendar& view, int frames, bool partial) {
     full += device->LastUpdateFull() ? 1 : 0;
     QCoreApplication::processEvents();  // the window shows each frame
   }
+  SyncWindowSystem();
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   Round r;
   r.fps = s > 0 ? frames / s : 0.0;
@@ -159,13 +170,16 @@ Round Measure(BenchCalendar& view, int frames, bool partial) {
   return r;
 }
 
-// The bare GL program's frames per second.
-double MinimalFps(bench::GlMinimal& minimal, int frames) {
+// The bare GL program's frames per second. In a window, over the whole run
+// until the X server has taken the last picture.
+double MinimalFps(bench::GlMinimal& minimal, int frames, bool inWindow) {
+  for (int i = 0; i < 10; ++i) minimal.Frame();
+  SyncWindowSystem();
   double ms = 0;
-  for (int i = 0; i < 10 + frames; ++i) {
-    const double t = minimal.Frame();
-    if (i >= 10) ms += t;
-  }
+  const auto start = Clock::now();
+  for (int i = 0; i < frames; ++i) ms += minimal.Frame();
+  SyncWindowSystem();
+  if (inWindow) ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return ms > 0 ? 1000.0 * frames / ms : 0.0;
 }
 
@@ -304,7 +318,7 @@ int main(int argc, char** argv) {
     settled.push_back(partial.fps);
     settledFullShare.push_back(partial.fullShare);
     settledFull.push_back(full.fps);
-    minimalFps.push_back(MinimalFps(minimal, frames));
+    minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
   }
   // December 2026 begins on a Tuesday, December 2027 on a Wednesday: every day
   // glyph moves one place, and each change of year turns the calendar.
@@ -318,7 +332,7 @@ int main(int argc, char** argv) {
       (partial ? change : changeFull).push_back(m.fps);
       if (partial) changeRender.push_back(m.renderFps);
     }
-    minimalFps.push_back(MinimalFps(minimal, frames));
+    minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
   }
   view.Device()->SetPartialRedraw(partialAtStart);
 

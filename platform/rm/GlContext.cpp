@@ -146,10 +146,11 @@ void GlContext::FreeDeadObjects() {
       m_meshes.erase(it);
       m_freed.push_back(id);
     }
-    if (auto it = m_backgrounds.find(id); it != m_backgrounds.end()) {
-      glDeleteTextures(1, &it->second.texture);
-      m_backgrounds.erase(it);
-    }
+    for (auto* backgrounds : {&m_backgrounds, &m_windowBackgrounds})
+      if (auto it = backgrounds->find(id); it != backgrounds->end()) {
+        glDeleteTextures(1, &it->second.texture);
+        backgrounds->erase(it);
+      }
   }
 }
 
@@ -243,8 +244,8 @@ bool GlContext::ShowInWindow(const RenderTarget& target, OverlayLayer* overlay, 
   return m_workers.front()->LastShowOk();
 }
 
-GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int height) {
-  ScaledBackground& e = m_backgrounds[texture.Id()];
+GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int height, bool forWindow) {
+  ScaledBackground& e = (forWindow ? m_windowBackgrounds : m_backgrounds)[texture.Id()];
   const QImage& image = texture.Image();
   if (e.texture && e.imageKey == image.cacheKey() && e.width == width && e.height == height) return e.texture;
   if (e.texture) glDeleteTextures(1, &e.texture);
@@ -252,10 +253,19 @@ GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int hei
                             .convertToFormat(QImage::Format_RGB32);
   glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-  // Stored as its bytes come (blue first), which is how the framebuffers hold colours.
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(scaled.bytesPerLine() / 4));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scaled.constBits());
+  if (forWindow) {
+    // Colours in their order, given blue first, so that the driver keeps
+    // them as a window does; one texel per pixel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, scaled.constBits());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  } else {
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    // Stored as its bytes come (blue first), which is how the framebuffers hold colours.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scaled.constBits());
+  }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   e.imageKey = image.cacheKey();
   e.width = width;
@@ -276,7 +286,8 @@ void GlContext::RecordClear(const RenderTarget& target, int x, int y, int width,
   c.clearDepth = clearDepth && target.depth;
   c.background = background;
   if (clearTarget && image && !image->Image().isNull()) {
-    c.backgroundTexture = ScaledBackgroundFor(*image, width, height);
+    c.backgroundTexture = ScaledBackgroundFor(*image, width, height, false);
+    if (AttachedWindow(target)) c.windowBackground = ScaledBackgroundFor(*image, width, height, true);
     c.backgroundId = image->Id();
     c.backgroundImage = image->Image().cacheKey();
   }

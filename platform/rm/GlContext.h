@@ -126,7 +126,9 @@ class GlContext : public lifetime::Listener {
   void MakeStripes(const RenderTarget& target);
   void FreeDeadObjects();
   const MeshBuffers& BuffersFor(std::uint64_t id, const DrawSnapshot& snap, bool flatShading);
-  GLuint ScaledBackgroundFor(const Texture& texture, int width, int height);
+  // The background picture scaled to a viewport: stored as a frame holds its
+  // colours, or (for windows) as a window does, so that it is copied as it is.
+  GLuint ScaledBackgroundFor(const Texture& texture, int width, int height, bool forWindow);
 
   EGLDisplay m_display;
   EGLContext m_context;
@@ -138,7 +140,7 @@ class GlContext : public lifetime::Listener {
   int m_nextTarget = 1;
   bool m_uploaded = false;  // objects changed since the workers last drew
   std::unordered_map<std::uint64_t, MeshBuffers> m_meshes;
-  std::unordered_map<std::uint64_t, ScaledBackground> m_backgrounds;
+  std::unordered_map<std::uint64_t, ScaledBackground> m_backgrounds, m_windowBackgrounds;
   std::unordered_map<int, std::vector<GlCommand>> m_recorded;
   struct Kept {
     ChangeTracker changes;

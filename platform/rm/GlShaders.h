@@ -82,4 +82,22 @@ void main() {
 }
 )";
 
+// A picture stored as the window holds colours, one texel per pixel of the
+// viewport: the plain form a software rasteriser copies fastest.
+inline constexpr const char* kPictureVertex = R"(#version 330 core
+out vec2 vAt;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vAt = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPictureFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vAt;
+out vec4 outColor;
+void main() { outColor = texture(uTexture, vAt); }
+)";
+
 }  // namespace rm::shaders

@@ -321,6 +321,28 @@ void GlWorker::CopyTexture(const Stripe& s, GLuint texture, int x, int y, const 
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void GlWorker::BlitBackground(const Stripe& s, const GlCommand& c, const PixelRect& r) {
+  if (!m_pictureProgram) {
+    m_pictureProgram = Link("", shaders::kPictureVertex, shaders::kPictureFragment);
+    if (!m_pictureProgram) return;
+    m_pictureTexture = glGetUniformLocation(m_pictureProgram, "uTexture");
+    if (!MakeCopyProgram()) return;
+  }
+  // The viewport of the clear, turned over as the scene is: texel rows from the top.
+  Viewport(s, c.x, c.y, c.width, c.height);
+  Scissor(s, r);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(m_pictureProgram);
+  glBindVertexArray(m_copyArrays);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, c.windowBackground);
+  glUniform1i(m_pictureTexture, 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void GlWorker::ReadWindow(const Stripe& s, unsigned char* pixels, int bytesPerLine) {
   if (!Bind(s)) return;
   std::vector<unsigned char> rows(std::size_t(s.width) * s.rows * 4);
@@ -531,8 +553,12 @@ void GlWorker::DrawArea(const Frame& frame, const Stripe& s, const PixelRect& ar
         mask |= GL_DEPTH_BUFFER_BIT;
       }
       if (copies && s.surface) {
-        CopyTexture(s, c.backgroundTexture, c.x, c.y, r, true);
-        Viewport(s, c.x, c.y, c.width, c.height);
+        if (c.windowBackground) {
+          BlitBackground(s, c, r);
+        } else {
+          CopyTexture(s, c.backgroundTexture, c.x, c.y, r, true);
+          Viewport(s, c.x, c.y, c.width, c.height);
+        }
       } else if (copies) {
         if (pass != Pass::Draws)
           glCopyImageSubData(c.backgroundTexture, GL_TEXTURE_2D, 0, r.left - c.x, r.top - c.y, 0, s.color,

@@ -111,6 +111,8 @@ class GlWorker {
   // of the window; `swapped`: stored blue first.
   void CopyTexture(const Stripe& s, GLuint texture, int x, int y, const PixelRect& r, bool swapped);
   bool MakeCopyProgram();
+  // The background picture's copy for windows over a rectangle of the window.
+  void BlitBackground(const Stripe& s, const GlCommand& c, const PixelRect& r);
   void ReadWindow(const Stripe& s, unsigned char* pixels, int bytesPerLine);
   GLuint ArraysFor(const GlDrawItem& item);
   // Appends the corners of the item's faces that face the camera and touch the
@@ -134,6 +136,8 @@ class GlWorker {
   GLuint m_copyProgram = 0, m_copyArrays = 0;
   GLint m_copyTexture = -1, m_copyOrigin = -1, m_copyHeight = -1, m_copySwapped = -1;
   bool m_showOk = false;
+  GLuint m_pictureProgram = 0;
+  GLint m_pictureTexture = -1;
   GLuint m_indexBuffer = 0;
   std::unordered_map<int, Stripe> m_stripes;
   std::unordered_map<std::uint64_t, Arrays> m_arrays;
