@@ -13,6 +13,7 @@
 //   fps-minimal             the triangles of the settled month from one static
 //                           vertex buffer of a bare GL program, with depth test,
 //                           lighting and read-back: the limit of plain OpenGL
+//   settled-of-minimal      fps-settled as a share of fps-minimal
 //   month-change-of-minimal fps-month-change as a share of fps-minimal
 //   month-change-render-of-minimal
 //                           the same for the device's drawing and read-back
@@ -20,8 +21,15 @@
 //                           showing the frame, which the bare program does not do
 //   tick-cpu-*              the CPU time of one Tick of a window without a
 //                           device (all the scene's logic, nothing rendered)
+//   window-*                the same frame rates and shares in real X windows
+//                           (the display of DISPLAY, else an Xvfb of its own):
+//                           each frame goes to the window straight from OpenGL,
+//                           and the bare program draws into a window of its own
+//                           and swaps; each variant's run ends once the X server
+//                           has taken its last picture
 //
 //   bench-calendar [--frames N] [--rounds N] [--png FILE (the settled month as shown)]
+//   (--in-window: the window run alone, on the X display it is started on)
 //
 // Every run uses fresh settings (its own settings folder), the same months, the
 // same picture and the same clock, and a fixed number of frames per round; the
