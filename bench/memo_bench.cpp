@@ -2,6 +2,11 @@
 // 1950: the keyword search over all years (100..9999) and the memo list of one
 // month, each from the request to the reply in the receiving window, as the memo
 // search and the memo list see them. Medians of repeated runs.
+//
+// Beside them, on the same data and in the same run: the search as it was before
+// the filter looked at the stored text (every memo converted to CP932 first, then
+// filtered), with and without the kept database connection, and a bare SQLite
+// program with the same SQL and the same filter, which is the floor.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -9,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -18,7 +24,10 @@
 #include "platform/Cp932.h"
 #include "platform/Wnd.h"
 #include "platform/db/DaoDatabase.h"
+#include "platform/db/DaoRecordset.h"
 #include "shared/ModulePath.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -26,10 +35,8 @@ class Receiver : public CWnd {
  public:
   Receiver() {
     CreateHandle();
-    OnMessage(UM_MEMOLIST_READY, [this](WPARAM w, LPARAM) {
-      auto* list = reinterpret_cast<CSearchHitList*>(w);
+    OnOwnedMessage<CSearchHitList>(UM_MEMOLIST_READY, [this](std::unique_ptr<CSearchHitList> list, LPARAM) {
       hits = list ? list->GetCount() : -1;
-      delete list;
       ++replies;
       return LRESULT(0);
     });
@@ -77,6 +84,72 @@ void Fill(const std::string& path) {
                {year, month, day, memotext::Encode(text)});
   }
   trans.Commit();
+}
+
+constexpr const char* kSearchSql =
+    "SELECT fYear, fMonth, fDay, fMemo FROM tblMemo WHERE ? <= fYear AND fYear <= ?"
+    " ORDER BY fYear DESC, fMonth DESC, fDay DESC, fMemoId DESC";
+
+// Whether CP932 text contains the keyword at a character start: the filter as the
+// search ran it on converted text.
+bool ContainsAtCharStart(std::string_view text, std::string_view keyword) {
+  if (keyword.size() > text.size()) return false;
+  for (std::size_t i = 0; i + keyword.size() <= text.size(); i += cp932::CharLength(text, i))
+    if (text.compare(i, keyword.size(), keyword) == 0) return true;
+  return false;
+}
+
+// The search's per-row work as it was: every memo converted, then filtered.
+int ConvertFirstSearch(const std::string& dbPath, const std::string& keyword) {
+  CDaoDatabase db;
+  db.Open(dbPath);
+  CDaoRecordset rs(&db);
+  rs.Open(kSearchSql, {100, 9999});
+  int hits = 0;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    std::string text = memotext::RemoveLineBreaks(rs.GetFieldText("fMemo"));
+    if (!ContainsAtCharStart(text, keyword)) continue;
+    volatile int year = rs.GetFieldInt("fYear") + rs.GetFieldInt("fMonth") + rs.GetFieldInt("fDay");
+    (void)year;
+    ++hits;
+  }
+  return hits;
+}
+
+// The floor: the bare engine, the same SQL, the filter on the stored text and the
+// hits converted, nothing around it.
+int BareSearch(const std::string& dbPath, const std::string& keyword) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(4);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kSearchSql, -1, &stmt, nullptr);
+  sqlite3_bind_int(stmt, 1, 100);
+  sqlite3_bind_int(stmt, 2, 9999);
+  const std::string utf8Keyword = cp932::ToUtf8(keyword);
+  std::vector<std::string> hits;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+    std::string oneLine = memotext::RemoveLineBreaksUtf8(std::string(text, sqlite3_column_bytes(stmt, 3)));
+    if (oneLine.find(utf8Keyword) == std::string::npos) continue;
+    volatile int date = sqlite3_column_int(stmt, 0) + sqlite3_column_int(stmt, 1) + sqlite3_column_int(stmt, 2);
+    (void)date;
+    hits.push_back(cp932::FromUtf8(oneLine));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return static_cast<int>(hits.size());
+}
+
+template <class F>
+double MedianMs(int runs, F f) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    times.push_back(t.nsecsElapsed() / 1e6);
+  }
+  return Median(times);
 }
 
 // One database in the program folder, with the memo index replaced when asked;
@@ -130,6 +203,26 @@ void RunVariant(const std::string& binDir, const QString& program, const std::st
   }
   Print(("memo_search_all_years_keyword" + suffix).c_str(), Median(search), "ms");
   std::printf("memo_search_hits%s: %d rows\n", suffix.c_str(), hits);
+  if (memoIndex == nullptr) {
+    // The same search side by side: without the kept connection, as it was before
+    // (convert first), and the bare engine.
+    const std::string dbPath = db.GetDbPath();
+    dbconn::SetReuse(false);
+    const double fresh = MedianMs(15, [&] { await(db.SearchMemo(wnd.GetSafeHwnd(), 100, 9999, keyword, FALSE)); });
+    dbconn::SetReuse(true);
+    int oldHits = 0;
+    const double convertFirst = MedianMs(15, [&] { oldHits = ConvertFirstSearch(dbPath, keyword); });
+    int bareHits = 0;
+    const double bare = MedianMs(15, [&] { bareHits = BareSearch(dbPath, keyword); });
+    const double now = Median(search);
+    Print("memo_search_keyword_without_kept_connection", fresh, "ms");
+    Print("memo_search_keyword_convert_first", convertFirst, "ms");
+    std::printf("memo_search_hits_convert_first: %d rows\n", oldHits);
+    Print("memo_search_keyword_bare_sqlite", bare, "ms");
+    std::printf("memo_search_hits_bare_sqlite: %d rows\n", bareHits);
+    Print("memo_search_ratio_to_bare", now / bare, "x");
+    Print("memo_search_ratio_convert_first_to_bare", convertFirst / bare, "x");
+  }
   Print(("memo_search_all_years_star" + suffix).c_str(), Median(searchAll), "ms");
   Print(("memo_month_list" + suffix).c_str(), Median(month), "ms");
   std::printf("memo_month_rows%s: %d rows\n", suffix.c_str(), monthRows);

@@ -1,10 +1,12 @@
 // The memo list and the memo search: every memo of the month or the range of years
 // is read and filtered by the keyword in the worker; the filter is not part of
-// the SQL.
+// the SQL. The filter looks at the text as the file keeps it, so only the memos
+// it lists are converted.
 #include "caldb/CalendarDB.h"
 #include "caldb/MemoKeyword.h"
 #include "caldb/MemoText.h"
 #include "platform/db/DaoRecordset.h"
+#include "platform/db/DbText.h"
 
 CSearchHitList::~CSearchHitList() = default;
 
@@ -49,14 +51,15 @@ void CCalendarDB::Thread_GetMemoList(MemoListRequest& r, CSearchHitList& list) {
         " ORDER BY fYear DESC, fMonth DESC, fDay DESC, fMemoId DESC",
         {r.yearFrom, r.yearTo});
   }
+  const memokeyword::Filter filter(r.keyword);
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    std::string text = memotext::RemoveLineBreaks(rs.GetFieldText("fMemo"));
-    if (!memokeyword::Matches(text, r.keyword)) continue;
+    std::string stored = memotext::RemoveLineBreaksUtf8(std::string(rs.GetFieldStored("fMemo")));
+    if (!filter.Lists(stored)) continue;
     auto item = std::make_unique<MemoListItem>();
     item->year = rs.GetFieldInt("fYear");
     item->month = rs.GetFieldInt("fMonth");
     item->day = rs.GetFieldInt("fDay");
-    item->memo = std::move(text);
+    item->memo = dbtext::FromStored(stored);
     list.AddTail(std::move(item));
   }
 }

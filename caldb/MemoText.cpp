@@ -32,7 +32,10 @@ std::string Encode(std::string_view text) { return ReplacePairs(text, '\r', '\n'
 
 std::string Decode(std::string_view stored) { return ReplacePairs(stored, '\\', 'n', "\r\n"); }
 
-std::string RemoveLineBreaks(std::string stored) {
+namespace {
+
+template <class CharLength>
+std::string RemovePairs(std::string stored, CharLength charLength) {
   // Without the two bytes side by side there is no pair (most memos).
   if (stored.find("\\n") == std::string::npos) return stored;
   // Removing a pair never changes the characters before it, so removing the
@@ -42,7 +45,7 @@ std::string RemoveLineBreaks(std::string stored) {
   out.reserve(stored.size());
   std::vector<bool> lastIsBackslash;  // per kept character: a single-byte backslash
   for (std::size_t i = 0; i < stored.size();) {
-    std::size_t len = cp932::CharLength(stored, i);
+    std::size_t len = charLength(stored, i);
     if (len == 1 && stored[i] == 'n' && !lastIsBackslash.empty() && lastIsBackslash.back()) {
       out.pop_back();
       lastIsBackslash.pop_back();
@@ -53,6 +56,16 @@ std::string RemoveLineBreaks(std::string stored) {
     i += len;
   }
   return out;
+}
+
+}  // namespace
+
+std::string RemoveLineBreaks(std::string stored) {
+  return RemovePairs(std::move(stored), [](std::string_view s, std::size_t i) { return cp932::CharLength(s, i); });
+}
+
+std::string RemoveLineBreaksUtf8(std::string stored) {
+  return RemovePairs(std::move(stored), [](std::string_view, std::size_t) { return std::size_t{1}; });
 }
 
 }  // namespace memotext

@@ -15,5 +15,9 @@ std::string Decode(std::string_view stored);
 // The one-line form of the lists: every backslash-n pair removed, again until
 // none is left (removing one pair may join a backslash and an n into a new one).
 std::string RemoveLineBreaks(std::string stored);
+// The same on the UTF-8 text of the database file, where no byte of a multi-byte
+// character is a backslash or an n, so the walk goes byte by byte; converted to
+// CP932 afterwards it gives what RemoveLineBreaks gives on the converted text.
+std::string RemoveLineBreaksUtf8(std::string stored);
 
 }  // namespace memotext

@@ -1,13 +1,23 @@
 include(GoogleTest)
 
+# The state files of the test run's X desktops (tests/desktop): the fixtures
+# "desktop" and "desktop_sni" write them, the test main of a DESKTOP or
+# DESKTOP_SNI program reads its own.
+set(LUMI_DESKTOP_STATE ${CMAKE_BINARY_DIR}/tests/desktop.state)
+set(LUMI_DESKTOP_SNI_STATE ${CMAKE_BINARY_DIR}/tests/desktop-sni.state)
+
 # One GoogleTest program per subsystem; each test case runs as its own process,
 # so every case gets fresh settings and runtime folders (see tests/support/TestMain.cpp).
 #   lumi_add_gtest(<name> SOURCES <src>... LIBS <lib>... [RES main|tray] [LABELS ...]
-#                  [FIXTURES <fixture>] [LOCKS <resource>...])
+#                  [FIXTURES <fixture>] [LOCKS <resource>...] [DESKTOP | DESKTOP_SNI])
 # FIXTURES names a CTest fixture (FIXTURES_REQUIRED) that every case of the program needs;
 # LOCKS names resources (RESOURCE_LOCK) that no two cases of any program use at once.
+# DESKTOP runs the cases on the run's X desktop (Xvfb, openbox, trayer, a session
+# bus; fixture "desktop"), which many cases share at once. DESKTOP_SNI runs them
+# on a second one whose tray is a StatusNotifierItem host on its bus in place of
+# trayer (fixture "desktop_sni").
 function(lumi_add_gtest name)
-  cmake_parse_arguments(T "" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP;DESKTOP_SNI" "RES" "SOURCES;LIBS;LABELS;FIXTURES;LOCKS" ${ARGN})
   if(NOT T_RES)
     set(T_RES main)
   endif()
@@ -19,6 +29,21 @@ function(lumi_add_gtest name)
   set(props)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_DESKTOP OR T_DESKTOP_SNI)
+    # The discovered tests take their properties as one flat list, so a property
+    # cannot hold two fixtures.
+    if(T_FIXTURES OR (T_DESKTOP AND T_DESKTOP_SNI))
+      message(FATAL_ERROR "${name}: DESKTOP, DESKTOP_SNI and FIXTURES exclude each other")
+    endif()
+    if(T_DESKTOP)
+      set(T_FIXTURES desktop)
+      list(APPEND props ENVIRONMENT "LUMI_DESKTOP_STATE=${LUMI_DESKTOP_STATE}")
+    else()
+      set(T_FIXTURES desktop_sni)
+      list(APPEND props ENVIRONMENT "LUMI_DESKTOP_STATE=${LUMI_DESKTOP_SNI_STATE}")
+    endif()
+    add_dependencies(${name} desktop_fixture)
   endif()
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")

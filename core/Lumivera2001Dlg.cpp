@@ -78,10 +78,9 @@ BOOL CLumivera2001Dlg::OnInitDialog() {
   CDialog::OnInitDialog();
   // (This platform's windows have no system menu of the program's own, so the
   // about item lives in the context menu only.)
-  winId();  // the native window, so that its frame is known to the placement
   CenterInWorkArea(this);
   int x, y, cx, cy;
-  if (TheProfileNames().GetMainWindowRect(&x, &y, &cx, &cy)) MoveWindow(x, y, cx, cy);
+  if (TheProfileNames().GetMainWindowRect(&x, &y, &cx, &cy)) SetPlacement(x, y, cx, cy);
   m_clientWidth = width();
   m_clientHeight = height();
 
@@ -208,8 +207,7 @@ LRESULT CLumivera2001Dlg::OnEndingFinished(WPARAM, LPARAM) {
 void CLumivera2001Dlg::OnDestroy() {
   CDialog::OnDestroy();
   m_tools.DeleteAll();  // their windows went with this one
-  const RECT r = GetWindowRect();
-  TheProfileNames().SetMainWindowRect(r.left, r.top, r.Width(), r.Height());
+  if (RECT r; GetPlacement(&r)) TheProfileNames().SetMainWindowRect(r.left, r.top, r.Width(), r.Height());
 }
 
 void CLumivera2001Dlg::ShowMonth(int year, int month) {

@@ -49,9 +49,9 @@ void CLumivera2001Dlg::InstallCommands() {
     if (!m_tools.IsOpen(Kind::NewMailList)) m_tools.OpenNewMailList();
     return LRESULT(0);
   });
-  OnMessage(UM_MARQUEE_READY, [this](WPARAM list, LPARAM) {
-    // The list travels owned in wParam; the view takes it over.
-    m_view.SetMarqueeItems(std::unique_ptr<CMarqueeItemList>(reinterpret_cast<CMarqueeItemList*>(list)));
+  OnOwnedMessage<CMarqueeItemList>(UM_MARQUEE_READY, [this](std::unique_ptr<CMarqueeItemList> list, LPARAM) {
+    // The list travels owned; the view takes it over.
+    m_view.SetMarqueeItems(std::move(list));
     return LRESULT(0);
   });
   OnMessage(UM_FPSFONT_CHANGED, [this](WPARAM which, LPARAM noFps) {

@@ -53,7 +53,7 @@ BOOL CYearMonthDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CenterInWorkArea(this);
   SavedWindowRect saved;
-  if (TheProfileNames().LoadWindowRect(&saved, IDD)) move(saved.x, saved.y);
+  if (TheProfileNames().LoadWindowRect(&saved, IDD)) SetPlacementPosition(saved.x, saved.y);
 
   m_yearEdit.SubclassDlgItem(IDC_YEAR, this);
   m_monthEdit.SubclassDlgItem(IDC_MONTH, this);
@@ -89,6 +89,6 @@ void CYearMonthDlg::OnCancel() {
 void CYearMonthDlg::OnDestroy() {
   CDialog::OnDestroy();
   if (CWnd* owner = GetOwner()) owner->PostMessage(UM_YEARDLG_CLOSED, m_year, m_month);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, IDD);
+  if (RECT r; GetPlacement(&r))
+    TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, IDD);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Lumivera2001App.h"
+#include "platform/QtTranslations.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // The process lives as long as its run's modal dialogs; closing a last visible
   // window (a message box of a quiet mail run) must not end every event loop.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallQtTranslations();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   theApp.InitInstance(arguments);
   return theApp.ExitCode();

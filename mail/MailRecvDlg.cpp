@@ -79,7 +79,7 @@ BOOL CMailRecvDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   const CProfileNames& settings = TheProfileNames();
   SavedWindowRect placement;
-  if (settings.LoadWindowRect(&placement, kTemplateId)) move(placement.x, placement.y);
+  if (settings.LoadWindowRect(&placement, kTemplateId)) SetPlacementPosition(placement.x, placement.y);
 
   bool show = true;
   if (m_quiet) {
@@ -223,8 +223,8 @@ void CMailRecvDlg::OnStop() {
 void CMailRecvDlg::OnDestroy() {
   m_client.reset();
   if (m_owner) m_owner->PostMessage(UM_MAILRECV_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, kTemplateId);
+  if (RECT r; GetPlacement(&r))
+    TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, kTemplateId);
   CDialog::OnDestroy();
 }
 

@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace cp932 {
@@ -76,6 +78,131 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
+// Stand-ins. The user-defined area of CP932 holds U+E000.. as F040.., 188
+// characters per lead byte (trail bytes 0x40-0x7E and 0x80-0xFC). A UTF-8 byte b
+// (0x80..0xFF) that CP932 cannot carry travels as U+E000 + b, i.e. F0C1..F184.
+constexpr unsigned kStandInFirst = 0x80;
+constexpr unsigned kTrailsPerLead = 188;
+
+void AppendStandIn(std::string* out, unsigned char byte) {
+  const unsigned index = byte;
+  const unsigned lead = 0xF0 + index / kTrailsPerLead;
+  const unsigned t = index % kTrailsPerLead;
+  const unsigned trail = t < 63 ? 0x40 + t : 0x80 + (t - 63);
+  out->push_back(static_cast<char>(lead));
+  out->push_back(static_cast<char>(trail));
+}
+
+void AppendStandIns(std::string* out, std::string_view utf8Bytes) {
+  for (char b : utf8Bytes) AppendStandIn(out, static_cast<unsigned char>(b));
+}
+
+// The UTF-8 byte that the two-byte CP932 character at text[i] stands for, or -1.
+int StandInByte(std::string_view text, std::size_t i) {
+  if (CharLength(text, i) != 2) return -1;
+  const unsigned char lead = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + 1]);
+  if (lead != 0xF0 && lead != 0xF1) return -1;
+  unsigned t;
+  if (trail >= 0x40 && trail <= 0x7E) {
+    t = trail - 0x40u;
+  } else if (trail >= 0x80 && trail <= 0xFC) {
+    t = trail - 0x80u + 63;
+  } else {
+    return -1;
+  }
+  const unsigned index = (lead - 0xF0u) * kTrailsPerLead + t;
+  return (index >= kStandInFirst && index <= 0xFF) ? static_cast<int>(index) : -1;
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t n;
+  unsigned cp;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return n;
+}
+
+// U+E080..U+E0FF (EE 82 80 .. EE 83 BF): CP932 would give them the stand-ins' own
+// codes, so they travel as stand-ins themselves.
+bool IsStandInCodePoint(std::string_view seq) {
+  return seq.size() == 3 && static_cast<unsigned char>(seq[0]) == 0xEE &&
+         (static_cast<unsigned char>(seq[1]) == 0x82 || static_cast<unsigned char>(seq[1]) == 0x83);
+}
+
+bool HoldsStandInCodePoint(std::string_view s) {
+  return s.find("\xEE\x82") != std::string_view::npos || s.find("\xEE\x83") != std::string_view::npos;
+}
+
+// The CP932 code of one well-formed non-ASCII UTF-8 character, or empty when the
+// code page lacks it.
+std::string CodeOf(std::string_view seq) {
+  if (IsStandInCodePoint(seq)) return {};
+  std::string cp = FromUtf8Converter().Convert(seq, false);
+  return cp == "?" ? std::string() : cp;
+}
+
+// The whole text in one conversion, or nothing when some character did not convert
+// (the converter writes '?' for it; a '?' is never part of a two-byte code).
+std::optional<std::string> ConvertWhole(std::string_view utf8) {
+  if (HoldsStandInCodePoint(utf8)) return std::nullopt;
+  std::string out = FromUtf8Converter().Convert(utf8, false);
+  const auto marks = [](std::string_view t) { return std::count(t.begin(), t.end(), '?'); };
+  if (marks(out) != marks(utf8)) return std::nullopt;
+  return out;
+}
+
+// Character by character; keep(seq, code) tells whether a character CP932 has may
+// take its code.
+template <class Keep>
+std::string FromUtf8ByCharacter(std::string_view s, Keep keep) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    const std::size_t n = Utf8SequenceLength(s, i);
+    if (n == 0) {  // not UTF-8 at all: the byte itself
+      AppendStandIn(&out, c);
+      ++i;
+      continue;
+    }
+    const std::string_view seq = s.substr(i, n);
+    const std::string code = CodeOf(seq);
+    if (!code.empty() && keep(seq, code)) {
+      out += code;
+    } else {
+      AppendStandIns(&out, seq);
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes) {
@@ -83,6 +210,9 @@ std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes) 
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t n = CharLength(text, i);
+    // The stand-ins of one character go together: their continuation bytes follow.
+    if (StandInByte(text, i) >= 0xC0)
+      while (i + n < text.size() && StandInByte(text, i + n) >= 0x80 && StandInByte(text, i + n) < 0xC0) n += 2;
     if (i + n > maxBytes) break;
     i += n;
   }
@@ -91,12 +221,32 @@ std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes) 
 
 std::string ToUtf8(std::string_view s) {
   if (IsAscii(s)) return std::string(s);
-  return ToUtf8Converter().Convert(s, true);
+  std::string out;
+  out.reserve(s.size() * 3 / 2 + 8);
+  std::size_t runStart = 0;  // text not yet converted, without stand-ins
+  for (std::size_t i = 0; i < s.size(); i += CharLength(s, i)) {
+    const int byte = StandInByte(s, i);
+    if (byte < 0) continue;
+    if (i > runStart) out += ToUtf8Converter().Convert(s.substr(runStart, i - runStart), true);
+    out.push_back(static_cast<char>(byte));
+    runStart = i + 2;
+  }
+  if (runStart < s.size()) out += ToUtf8Converter().Convert(s.substr(runStart), true);
+  return out;
 }
 
 std::string FromUtf8(std::string_view s) {
   if (IsAscii(s)) return std::string(s);
-  return FromUtf8Converter().Convert(s, false);
+  if (auto whole = ConvertWhole(s)) return *whole;
+  return FromUtf8ByCharacter(s, [](std::string_view, const std::string&) { return true; });
+}
+
+std::string FromUtf8Exact(std::string_view s) {
+  if (IsAscii(s)) return std::string(s);
+  // CP932 maps several characters to one code: only a code that gives the same
+  // character back names it.
+  return FromUtf8ByCharacter(
+      s, [](std::string_view seq, const std::string& code) { return ToUtf8Converter().Convert(code, true) == seq; });
 }
 
 std::string FromUtf8WithGeta(std::string_view s) {
@@ -113,6 +263,31 @@ QString ToQString(std::string_view s) {
 std::string FromQString(const QString& text) {
   QByteArray u = text.toUtf8();
   return FromUtf8(std::string_view(u.constData(), static_cast<size_t>(u.size())));
+}
+
+std::vector<std::string> CharsOutsideCodePage(std::string_view text) {
+  std::vector<std::string> found;
+  std::string run;  // UTF-8 bytes of consecutive stand-ins
+  const auto flush = [&found, &run] {
+    for (std::size_t i = 0; i < run.size();) {
+      const std::size_t n = std::max<std::size_t>(1, Utf8SequenceLength(run, i));
+      std::string one;
+      AppendStandIns(&one, std::string_view(run).substr(i, n));
+      if (std::find(found.begin(), found.end(), one) == found.end()) found.push_back(one);
+      i += n;
+    }
+    run.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    const int byte = StandInByte(text, i);
+    if (byte >= 0) {
+      run.push_back(static_cast<char>(byte));
+    } else if (!run.empty()) {
+      flush();
+    }
+  }
+  flush();
+  return found;
 }
 
 namespace {

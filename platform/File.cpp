@@ -84,7 +84,7 @@ CFile::~CFile() {
 
 BOOL CFile::Open(const std::string& path, UINT flags, CFileException* error) {
   if (m_fd >= 0) Close();
-  int oflags = O_CLOEXEC;
+  int oflags = 0;
   switch (flags & 3) {
     case modeWrite:
       oflags |= O_WRONLY;
@@ -100,16 +100,9 @@ BOOL CFile::Open(const std::string& path, UINT flags, CFileException* error) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
   }
-  m_fd = ::open(fsys::ToFsPath(path).c_str(), oflags, 0644);
+  m_fd = fsys::OpenFileDescriptor(path, oflags);
   if (m_fd < 0) {
     if (error) *error = CFileException(CauseOf(errno), errno, path);
-    return FALSE;
-  }
-  struct stat st;
-  if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(m_fd);
-    m_fd = -1;
-    if (error) *error = CFileException(CFileException::accessDenied, EISDIR, path);
     return FALSE;
   }
   m_path = path;

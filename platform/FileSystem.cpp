@@ -109,15 +109,44 @@ std::optional<std::time_t> GetCreationTime(const std::string& path) {
   return static_cast<std::time_t>(sx.stx_mtime.tv_sec);
 }
 
+int OpenFileDescriptor(const std::string& path, int flags, int mode) {
+  // Non-blocking for the open only: the open of a pipe would wait for its other end.
+  const int fd = ::open(ToFsPath(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0)
+    refusal = errno;
+  else if (S_ISDIR(st.st_mode))
+    refusal = EISDIR;
+  else if (!S_ISREG(st.st_mode) && !(S_ISCHR(st.st_mode) && (flags & O_ACCMODE) == O_WRONLY))
+    refusal = EINVAL;
+  if (refusal == 0 && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    refusal = errno;
+  if (refusal != 0) {
+    ::close(fd);
+    errno = refusal;
+    return -1;
+  }
+  return fd;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  FILE* f = std::fopen(ToFsPath(path).c_str(), "rb");
-  if (!f) return std::nullopt;
+  const int fd = OpenFileDescriptor(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
   std::string out;
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool err = std::ferror(f);
-  std::fclose(f);
+  bool err = false;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0;
+      break;
+    }
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   if (err) return std::nullopt;
   return out;
 }
@@ -154,7 +183,13 @@ int CFileFind::FindFile(const std::string& pattern) {
   DIR* d = ::opendir(fsys::ToFsPath(m_dir.empty() ? "/" : m_dir).c_str());
   if (!d) return 0;
   while (dirent* e = ::readdir(d)) {
-    if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) m_names.push_back(fsys::FromFsPath(e->d_name));
+    if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
+    bool fileOrFolder = e->d_type == DT_REG || e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      fileOrFolder = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+    }
+    if (fileOrFolder) m_names.push_back(fsys::FromFsPath(e->d_name));
   }
   ::closedir(d);
   std::sort(m_names.begin(), m_names.end());

@@ -34,7 +34,14 @@ bool SyncFileSystem(const std::string& path);
 // Birth time where the file system keeps it, else the modification time.
 std::optional<std::time_t> GetCreationTime(const std::string& path);
 
-// Whole-file read; nullopt when it cannot be read.
+// Opens a file for the open(2) flags given without ever waiting on the way: a
+// folder, a pipe, a socket or a device (what another process may have put where the
+// programs look for their files) is refused, so no open or read can hang on it. A
+// file opened for writing only may also be a character device (the null device).
+// The descriptor, or -1 with errno set (EISDIR for a folder, EINVAL for the rest).
+int OpenFileDescriptor(const std::string& path, int flags, int mode = 0644);
+
+// Whole-file read of a regular file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Makes a new, empty file that only its owner may read and write, named
@@ -51,7 +58,9 @@ std::string ExecutablePath();
 
 // The framework's file finder: FindFile(pattern) with "*" and "?" in the last
 // component, matched without regard to case; then FindNextFile() moves to each
-// match and returns FALSE when the match it moved to is the last one:
+// match and returns FALSE when the match it moved to is the last one. Only files
+// and folders match (symbolic links count as what they point to); pipes, sockets
+// and devices never do:
 //   BOOL more = f.FindFile(p); while (more) { more = f.FindNextFile(); use f; }
 class CFileFind {
  public:

@@ -10,7 +10,8 @@
 // case. Every get reads the file and every set writes at once; each write is one
 // transaction, so processes never lose each other's updates.
 //
-// Texts are CP932 at this interface.
+// Texts are CP932 at this interface; what CP932 lacks travels as stand-ins
+// (Cp932.h) and is stored as real UTF-8, so it comes back as it was.
 #include <cstdint>
 #include <optional>
 #include <string>

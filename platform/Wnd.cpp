@@ -12,6 +12,7 @@
 #include <semaphore>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Cp932.h"
 #include "platform/RemoteWindow.h"
@@ -31,25 +32,23 @@ const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEve
 // wParam, or freed with the event when the message is never handled.
 class MessageEvent : public QEvent {
  public:
-  MessageEvent(UINT m, WPARAM w, LPARAM l, void* owned, wnd_detail::PayloadDeleter del)
-      : QEvent(kMessageEvent), msg(m), wParam(w), lParam(l), payload(owned), deleter(del) {}
+  MessageEvent(UINT m, WPARAM w, LPARAM l, wnd_detail::Payload owned = {})
+      : QEvent(kMessageEvent), msg(m), wParam(w), lParam(l), payload(owned) {}
   ~MessageEvent() override {
-    if (payload && deleter) deleter(payload);
+    wnd_detail::Free(payload);
     // A send whose message is dropped unhandled (the window was destroyed first)
     // must not wait for ever: it gets 0.
     if (done) done->release();
   }
   WPARAM TakeWParam() {
-    if (!payload) return wParam;
-    void* p = payload;
-    payload = nullptr;
-    return reinterpret_cast<WPARAM>(p);
+    if (!payload.object) return wParam;
+    return reinterpret_cast<WPARAM>(std::exchange(payload, {}).object);
   }
+  wnd_detail::Payload TakePayload() { return std::exchange(payload, {}); }
   UINT msg;
   WPARAM wParam;
   LPARAM lParam;
-  void* payload;
-  wnd_detail::PayloadDeleter deleter;
+  wnd_detail::Payload payload;
   // A send from another thread waits on this for the result.
   // (A standard semaphore: its hand-over is visible to the thread checker.)
   std::binary_semaphore* done = nullptr;
@@ -111,8 +110,8 @@ BOOL IsWindow(HWND hwnd) {
 }
 
 namespace wnd_detail {
-BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPARAM lParam) {
-  auto* ev = new MessageEvent(msg, 0, lParam, payload, del);
+BOOL PostWithPayload(HWND hwnd, UINT msg, Payload payload, LPARAM lParam) {
+  auto* ev = new MessageEvent(msg, 0, lParam, payload);
   bool posted = hwnd && !remote_window::IsRemoteHandle(hwnd) &&
                 HandleTable::Instance().WithWindow(hwnd, [ev](CWnd* w) { QCoreApplication::postEvent(w, ev); });
   if (!posted) delete ev;  // frees the payload
@@ -123,7 +122,7 @@ BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPA
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return FALSE;
   if (remote_window::IsRemoteHandle(hwnd)) return remote_window::Post(hwnd, msg, wParam, lParam) ? TRUE : FALSE;
-  auto* ev = new MessageEvent(msg, wParam, lParam, nullptr, nullptr);
+  auto* ev = new MessageEvent(msg, wParam, lParam);
   bool posted = HandleTable::Instance().WithWindow(hwnd, [ev](CWnd* w) { QCoreApplication::postEvent(w, ev); });
   if (!posted) delete ev;
   return posted ? TRUE : FALSE;
@@ -145,7 +144,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // Another thread: queue it and wait for the window's thread to answer.
   std::binary_semaphore done{0};
   LRESULT result = 0;
-  auto* ev = new MessageEvent(msg, wParam, lParam, nullptr, nullptr);
+  auto* ev = new MessageEvent(msg, wParam, lParam);
   ev->done = &done;
   ev->result = &result;
   if (!HandleTable::Instance().WithWindow(hwnd, [ev](CWnd* w) { QCoreApplication::postEvent(w, ev); })) {
@@ -181,7 +180,14 @@ LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return ::Sen
 
 void CWnd::OnMessage(UINT msg, Handler handler) { m_handlers[msg] = std::move(handler); }
 
+void CWnd::OnPayloadMessage(UINT msg, PayloadHandler handler) { m_payloadHandlers[msg] = std::move(handler); }
+
 LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // wParam never becomes the object: only what a post carried in the event does.
+  if (auto owned = m_payloadHandlers.find(msg); owned != m_payloadHandlers.end()) {
+    auto handler = owned->second;  // the handler may remap or destroy
+    return handler(std::exchange(m_arriving, {}), lParam);
+  }
   auto it = m_handlers.find(msg);
   if (it != m_handlers.end()) return it->second(wParam, lParam);
   switch (msg) {
@@ -258,10 +264,19 @@ void CWnd::timerEvent(QTimerEvent* e) {
 }
 
 bool CWnd::event(QEvent* e) {
+  // Hiding clears Qt's mapped state; the place it gave the window stays.
+  if (!m_mapped && testAttribute(Qt::WA_Mapped)) m_mapped = true;
   if (e->type() == kMessageEvent) {
     auto* m = static_cast<MessageEvent*>(e);
     LRESULT r = 0;
-    if (m_hWnd) r = WindowProc(m->msg, m->TakeWParam(), m->lParam);
+    if (m_hWnd && m_payloadHandlers.count(m->msg)) {
+      m_arriving = m->TakePayload();
+      r = WindowProc(m->msg, 0, m->lParam);
+      // Not taken (a subclass answered the message itself): freed here.
+      wnd_detail::Free(std::exchange(m_arriving, {}));
+    } else if (m_hWnd) {
+      r = WindowProc(m->msg, m->TakeWParam(), m->lParam);
+    }
     if (m->done) {
       *m->result = r;
       m->done->release();
@@ -285,7 +300,6 @@ void CWnd::resizeEvent(QResizeEvent* e) {
 
 void CWnd::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  ApplyPendingFrameSize();
   if (m_hWnd) WindowProc(WM_MOVE, 0, MAKELPARAM(e->pos().x(), e->pos().y()));
 }
 
@@ -360,30 +374,19 @@ QWidget* CWnd::GetDlgItem(int id) const {
   return it == m_controls.end() ? nullptr : it->second;
 }
 
-RECT CWnd::GetWindowRect() const {
-  QRect r = frameGeometry();
-  if (!isWindow()) r.moveTopLeft(mapToGlobal(QPoint(0, 0)));
-  return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+BOOL CWnd::GetPlacement(RECT* rect) const {
+  // A window that the window system has mapped has its real place; one that was
+  // never mapped has one only when the program placed it.
+  if (!m_mapped && !testAttribute(Qt::WA_Mapped) && !testAttribute(Qt::WA_Moved)) return FALSE;
+  const QRect r = isWindow() ? geometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+  *rect = RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+  return TRUE;
 }
 
-void CWnd::MoveWindow(int x, int y, int cx, int cy) {
-  if (!isWindow()) {
-    setGeometry(x, y, cx, cy);
-    return;
-  }
-  // Qt places the frame with move() and sizes the client with resize(). The frame
-  // of a window not yet shown is unknown: the size is put right once it is.
-  move(x, y);
-  m_pendingFrameSize = QSize(cx, cy);
-  ApplyPendingFrameSize();
+void CWnd::SetPlacement(int x, int y, int cx, int cy) {
+  // setGeometry places the client area (a static window gravity under X), so the
+  // window manager puts its frame around it wherever its frame turns out to be.
+  setGeometry(x, y, cx, cy);
 }
 
-void CWnd::ApplyPendingFrameSize() {
-  if (!m_pendingFrameSize.isValid()) return;
-  const QRect frame = frameGeometry(), client = geometry();
-  const int fw = frame.width() - client.width(), fh = frame.height() - client.height();
-  const QSize want(std::max(1, m_pendingFrameSize.width() - fw), std::max(1, m_pendingFrameSize.height() - fh));
-  // Keep the request until a frame is known (a window that has one is mapped).
-  if (fw > 0 || fh > 0 || testAttribute(Qt::WA_Mapped)) m_pendingFrameSize = QSize();
-  if (size() != want) resize(want);
-}
+void CWnd::SetPlacementPosition(int x, int y) { SetPlacement(x, y, width(), height()); }

@@ -5,8 +5,12 @@
 //   the window's own thread), dispatched through WindowProc to the handlers that a
 //   class maps with OnMessage(), or to the virtual handlers below.
 // - A pointer handed over in a posted message belongs to the receiver. Post it with
-//   PostOwnedMessage(): when the window is gone, or is destroyed before the message
-//   is handled, the payload is freed instead of leaking or touching freed memory.
+//   PostOwnedMessage() and take it with OnOwnedMessage(): when the window is gone,
+//   or is destroyed before the message is handled, the payload is freed instead of
+//   leaking or touching freed memory. Such a handler gets only objects that were
+//   posted to it this way, never a pointer made from an integer parameter: plain
+//   posts and sends, and every message from another process (which carries only
+//   integers), reach it without an object.
 // - Timers by id (SetTimer/KillTimer/OnTimer).
 // - DestroyWindow() runs OnDestroy() (owned windows first, then the window, then its
 //   child windows), invalidates the handle and drops the queued messages. The C++
@@ -17,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/WinTypes.h"
@@ -32,7 +37,24 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 namespace wnd_detail {
 using PayloadDeleter = void (*)(void*);
-BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPARAM lParam);
+// An object travelling in a posted message, with its type and how to free it.
+struct Payload {
+  void* object = nullptr;
+  const std::type_info* type = nullptr;
+  PayloadDeleter deleter = nullptr;
+};
+BOOL PostWithPayload(HWND hwnd, UINT msg, Payload payload, LPARAM lParam);
+inline void Free(Payload p) {
+  if (p.object && p.deleter) p.deleter(p.object);
+}
+// The object when it is a T (the caller owns it then), else nullptr (freeing an
+// object of another type).
+template <class T>
+std::unique_ptr<T> Take(Payload p) {
+  if (p.object && p.type && *p.type == typeid(T)) return std::unique_ptr<T>(static_cast<T*>(p.object));
+  Free(p);
+  return nullptr;
+}
 }  // namespace wnd_detail
 
 // Posts msg with the object in wParam. The receiver owns the object when its handler
@@ -42,7 +64,7 @@ BOOL PostWithPayload(HWND hwnd, UINT msg, void* payload, PayloadDeleter del, LPA
 template <class T>
 BOOL PostOwnedMessage(HWND hwnd, UINT msg, std::unique_ptr<T> payload, LPARAM lParam) {
   return wnd_detail::PostWithPayload(
-      hwnd, msg, payload.release(), [](void* p) { delete static_cast<T*>(p); }, lParam);
+      hwnd, msg, {payload.release(), &typeid(T), [](void* p) { delete static_cast<T*>(p); }}, lParam);
 }
 
 // Notifications of the window layer for whoever follows top-level windows (the
@@ -95,9 +117,18 @@ class CWnd : public QWidget {
     return qobject_cast<T*>(GetDlgItem(id));
   }
 
-  // Window rectangle in screen co-ordinates (right and bottom exclusive).
-  RECT GetWindowRect() const;
-  void MoveWindow(int x, int y, int cx, int cy);
+  // The placement a window keeps in the settings between its openings (the x, y, cx
+  // and cy that are stored): its client area in screen co-ordinates. Not the outer
+  // frame: a window manager's frame is known only some time after the window is
+  // mapped (never before it is shown), differs between window managers and is absent
+  // without one, so a frame read back and restored as a client area moves the window
+  // by its title bar and grows it by its borders on every opening. The client area is
+  // what the window itself sets and reads, with or without a window manager.
+  // FALSE (and *rect untouched) while the window has no place yet: never shown nor
+  // placed (a hidden run), or shown but not yet placed by the window system.
+  BOOL GetPlacement(RECT* rect) const;
+  void SetPlacement(int x, int y, int cx, int cy);
+  void SetPlacementPosition(int x, int y);  // the size stays
 
   // The window class name; dialogs report kDialogClassName.
   virtual const char* GetClassName() const { return "LumiveraWnd"; }
@@ -121,7 +152,21 @@ class CWnd : public QWidget {
     T* self = static_cast<T*>(this);
     OnMessage(msg, [self, fn](WPARAM w, LPARAM l) { return (self->*fn)(w, l); });
   }
-  bool HasHandler(UINT msg) const { return m_handlers.count(msg) != 0; }
+  // A message that carries an object of type T (PostOwnedMessage): the handler owns
+  // what it gets, nullptr when the message came without one of that type.
+  template <class T>
+  void OnOwnedMessage(UINT msg, std::function<LRESULT(std::unique_ptr<T>, LPARAM)> handler) {
+    OnPayloadMessage(msg, [handler = std::move(handler)](wnd_detail::Payload p, LPARAM l) {
+      return handler(wnd_detail::Take<T>(p), l);
+    });
+  }
+  template <class T, class Self>
+  void OnOwnedMessage(UINT msg, LRESULT (Self::*fn)(std::unique_ptr<T>, LPARAM)) {
+    Self* self = static_cast<Self*>(this);
+    OnOwnedMessage<T>(msg,
+                      [self, fn](std::unique_ptr<T> object, LPARAM l) { return (self->*fn)(std::move(object), l); });
+  }
+  bool HasHandler(UINT msg) const { return m_handlers.count(msg) != 0 || m_payloadHandlers.count(msg) != 0; }
 
   virtual LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void OnTimer(UINT_PTR id);
@@ -142,8 +187,9 @@ class CWnd : public QWidget {
   virtual void OnHandleDestroyed() {}
 
  private:
+  using PayloadHandler = std::function<LRESULT(wnd_detail::Payload, LPARAM)>;
+  void OnPayloadMessage(UINT msg, PayloadHandler handler);
   void DestroyTree();
-  void ApplyPendingFrameSize();
   void DropQueuedMessages();
 
   HWND m_hWnd = nullptr;
@@ -151,11 +197,14 @@ class CWnd : public QWidget {
   CWnd* m_owner = nullptr;
   std::vector<CWnd*> m_owned;
   std::unordered_map<UINT, Handler> m_handlers;
+  std::unordered_map<UINT, PayloadHandler> m_payloadHandlers;
+  // The object of the posted message being dispatched, until its handler takes it.
+  wnd_detail::Payload m_arriving;
   std::unordered_map<UINT, std::function<void()>> m_commands;
   std::map<UINT_PTR, int> m_timers;    // our id -> Qt timer id
   std::map<int, UINT_PTR> m_timerIds;  // Qt timer id -> our id
   std::map<int, QWidget*> m_controls;
-  QSize m_pendingFrameSize;  // outer size asked for before the frame was known
+  bool m_mapped = false;  // the window system has shown it (and so placed it) once
 };
 
 // The application's main window (the framework's AfxGetMainWnd): top-level windows

@@ -14,11 +14,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libsqlite3-dev libfluidsynth-dev timgm6mb-soundfont libsodium-dev
   libxcb1-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
-  libgtest-dev libgmock-dev libbenchmark-dev xdg-utils clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev xdg-utils clang-format qt6-translations-l10n
 )
 case "${1:-run}" in
   run) ;;
-  test) packages+=(dovecot-pop3d nkf xvfb xauth) ;;
+  # The test desktops: an X server, a window manager, an X11 tray, a
+  # StatusNotifierItem host and a session bus (dbus-send asks it); the X tools
+  # with which the tray tests click an icon and watch its windows, and with which
+  # the window tests send the window manager's close and move requests.
+  test) packages+=(dovecot-pop3d nkf xvfb xauth openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin
+          xdotool x11-utils wmctrl) ;;
   *) fail "unknown mode '$1' (use run or test)" ;;
 esac
 

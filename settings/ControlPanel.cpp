@@ -51,7 +51,7 @@ BOOL CControlPanel::OnInitDialog() {
   OnTabChanged(m_tabs->currentIndex());
 
   SavedWindowRect saved;
-  if (TheProfileNames().LoadWindowRect(&saved, kWindowId)) move(saved.x, saved.y);
+  if (TheProfileNames().LoadWindowRect(&saved, kWindowId)) SetPlacementPosition(saved.x, saved.y);
 
   // The strip below the pages holds the close button.
   const QSize client = size();
@@ -108,6 +108,6 @@ void CControlPanel::OnClose() { DestroyWindow(); }
 void CControlPanel::OnDestroy() {
   CDialog::OnDestroy();
   if (CWnd* owner = GetOwner()) owner->PostMessage(UM_CONTROLPANEL_CLOSED, 0, m_changed);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, kWindowId);
+  if (RECT r; GetPlacement(&r))
+    TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, kWindowId);
 }

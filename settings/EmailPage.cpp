@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/CodePageCheck.h"
 #include "core/SpinButtonCtrl.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
@@ -207,6 +208,10 @@ void CEmailPage::OnRegister() {
       AfxMessageBox(IDS_MISSING_FIELD, MB_ICONWARNING);
       return;
     }
+  // The store and the server take CP932 only: a character outside it is refused
+  // here, never replaced (the password's characters are not shown).
+  for (int f : {MailProfile::kName, MailProfile::kServer, MailProfile::kUser, MailProfile::kPassword})
+    if (RefuseOutsideCodePage(cp932::FromUtf8(FieldLabel(f)), profile.field[f], f == MailProfile::kPassword)) return;
   // The store holds fields of a limited length: a longer one is refused here,
   // never cut.
   if (const int f = profile_fields::FirstTooLong(profile); f >= 0) {

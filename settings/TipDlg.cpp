@@ -126,6 +126,10 @@ void CTipDlg::OnNextTip() {
   m_tipLabel->setText(cp932::ToQString(m_tip));
 }
 
+// The close box closes as the dialog's close button "閉じる" does, keeping the box's
+// state; only Escape leaves the stored choice alone.
+void CTipDlg::OnClose() { OnOK(); }
+
 void CTipDlg::OnOK() {
   m_showAtStartup = GetDlgItemAs<QCheckBox>(IDC_STARTUP)->isChecked() ? TRUE : FALSE;
   EndDialog(IDOK);

@@ -28,6 +28,7 @@ class CTipDlg : public CDialog {
   void BuildDialog() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnClose() override;
 
  private:
   void SearchNextTip();

@@ -1,7 +1,8 @@
 #pragma once
 // One icon in the desktop's notification area. The real one is Qt's system tray
 // icon, which speaks the desktop's StatusNotifierItem (or the older X11 tray)
-// protocol; a desktop without such a host has no notification area at all.
+// protocol; a desktop without such a host has no notification area until one
+// starts.
 #include <QIcon>
 #include <QString>
 
@@ -9,6 +10,8 @@
 #include <memory>
 
 #include "platform/WinTypes.h"
+
+class QMenu;
 
 // The mouse messages that an icon reports.
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -22,7 +25,12 @@ class CNotifyArea {
   virtual ~CNotifyArea() = default;
   // Whether the desktop has a notification area now.
   virtual bool IsAvailable() const = 0;
-  virtual void ShowIcon(const QIcon& icon, const QString& tip, MouseHandler onMouse) = 0;
+  // Shows the icon now, or as soon as a notification area appears. `menu` (kept by
+  // the caller while the icon is shown) is the icon's menu for the hosts that draw
+  // it themselves: a StatusNotifierItem host shows it at its own menu request, and
+  // Qt pops it up at a right press in an X11 tray. Presses that no menu answered
+  // yet arrive as mouse messages.
+  virtual void ShowIcon(const QIcon& icon, const QString& tip, QMenu* menu, MouseHandler onMouse) = 0;
   virtual void HideIcon() = 0;
   virtual bool IsIconShown() const = 0;
 };

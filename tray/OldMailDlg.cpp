@@ -33,7 +33,7 @@ QString Shown(const std::string& cp932Text) {
 }  // namespace
 
 COldMailDlg::COldMailDlg(CWnd* parent) : CDialog(IDD, parent) {
-  OnMessage(UM_OLDMAIL_PREVIEW, &COldMailDlg::OnPreview);
+  OnOwnedMessage(UM_OLDMAIL_PREVIEW, &COldMailDlg::OnPreview);
   OnCommandId(IDC_OPEN, &COldMailDlg::OnOpen);
 }
 
@@ -71,14 +71,12 @@ BOOL COldMailDlg::OnInitDialog() {
   m_list->CreateColumns();
   RECT r;
   if (CTraymateProfileNames().LoadWindowRect(IDD, &r)) {
-    MoveWindow(r.left, r.top, r.Width(), r.Height());
+    SetPlacement(r.left, r.top, r.Width(), r.Height());
   } else {
     // Its owner, the hidden dialog, lies off the screen: the template's place is
     // the middle of the work area.
-    winId();
     CenterInWorkArea(this);
-    r = GetWindowRect();
-    MoveWindow(r.left, r.top, r.Width(), r.Height() + 1);
+    resize(width(), height() + 1);
   }
   Layout();
   FillList();
@@ -124,8 +122,7 @@ void COldMailDlg::Layout() {
   m_previewStatic->setGeometry(140, bottom - 80, width - 160, 70);
 }
 
-LRESULT COldMailDlg::OnPreview(WPARAM wParam, LPARAM) {
-  const auto* record = reinterpret_cast<const COldMailRecord*>(wParam);
+LRESULT COldMailDlg::OnPreview(std::unique_ptr<COldMailRecord> record, LPARAM) {
   if (!record) return 0;
   const std::string target = CModulePath().GetModuleDir() + "/readmail.tmp";
   std::string preview;
@@ -152,6 +149,6 @@ void COldMailDlg::OnOpen() {
 }
 
 void COldMailDlg::OnDestroy() {
-  CTraymateProfileNames().SaveWindowRect(IDD, GetWindowRect());
+  if (RECT r; GetPlacement(&r)) CTraymateProfileNames().SaveWindowRect(IDD, r);
   CDialog::OnDestroy();
 }

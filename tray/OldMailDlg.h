@@ -5,15 +5,16 @@
 // 3D view; Open hands the file to the user's viewer. The window keeps its
 // rectangle (left, top, right, bottom; right and bottom exclusive) between runs.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Dialog.h"
 #include "shared/account/AccountList.h"
+#include "tray/OldMailRecord.h"
 
 class COldMailListCtrl;
 class QLabel;
 class QPushButton;
-struct COldMailRecord;
 
 class COldMailDlg : public CDialog {
   Q_OBJECT
@@ -38,7 +39,7 @@ class COldMailDlg : public CDialog {
   void OnDestroy() override;
 
  private:
-  LRESULT OnPreview(WPARAM wParam, LPARAM);
+  LRESULT OnPreview(std::unique_ptr<COldMailRecord> record, LPARAM);
   void OnOpen();
   void FillList();
   void Layout();

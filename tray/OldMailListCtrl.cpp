@@ -68,5 +68,7 @@ void COldMailListCtrl::OnClick(const LISTNOTIFY& notify, LRESULT*) {
   SetHotItem(notify.iItem);
   if (QWidget* p = parentWidget())
     if (auto* parent = dynamic_cast<CWnd*>(p))
-      parent->PostMessage(UM_OLDMAIL_PREVIEW, reinterpret_cast<WPARAM>(GetItemData(notify.iItem)), 0);
+      PostOwnedMessage(parent->GetSafeHwnd(), UM_OLDMAIL_PREVIEW,
+                       std::make_unique<COldMailRecord>(*static_cast<const COldMailRecord*>(GetItemData(notify.iItem))),
+                       0);
 }

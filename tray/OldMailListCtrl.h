@@ -3,7 +3,8 @@
 // columns received time, sender, recipient, subject and profile. A header click
 // sorts by that column (flag set: ascending, clear: descending; the first sort,
 // flag clear on column 0, lists the newest first). A click on a row posts
-// UM_OLDMAIL_PREVIEW with the row's record to the list's parent.
+// UM_OLDMAIL_PREVIEW with a copy of the row's record, owned by the message, to
+// the list's parent.
 #include "shared/SortListCtrl.h"
 #include "tray/OldMailRecord.h"
 

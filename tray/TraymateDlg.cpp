@@ -32,6 +32,13 @@ CTraymateDlg::MenuTracker& Tracker() {
 UINT g_tickMs = 0;
 UINT TickMs() { return g_tickMs ? g_tickMs : CTraymateDlg::kScheduleTickMs; }
 
+// The icon's menu: the first popup of menu 129.
+std::unique_ptr<QMenu> LoadIconMenu() {
+  std::vector<MenuItem> menus = LoadMenuResource(CTraymateDlg::kMenuId);
+  if (menus.empty() || menus[0].kind != MenuItem::Popup) return nullptr;
+  return BuildMenu(menus[0]);
+}
+
 int TrackAtPointer(QMenu& menu) {
   QAction* chosen = menu.exec(QCursor::pos());
   return chosen ? chosen->data().toInt() : 0;
@@ -100,7 +107,7 @@ BOOL CTraymateDlg::OnInitDialog() {
   // Off the screen, and hidden as soon as the loop runs: the window is never seen.
   move(-1000, 0);
   PostMessage(UM_HIDE_WINDOW, 0, 0);
-  m_notifyIcon.Add(this, m_icon, "Lumivera Manager");
+  m_notifyIcon.Add(this, m_icon, "Lumivera Manager", LoadIconMenu());
   LoadSchedule();
   return TRUE;
 }
@@ -158,9 +165,8 @@ LRESULT CTraymateDlg::OnTrayNotify(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CTraymateDlg::OnShowTrayMenu(WPARAM, LPARAM) {
-  std::vector<MenuItem> menus = LoadMenuResource(kMenuId);
-  if (menus.empty() || menus[0].kind != MenuItem::Popup) return 0;
-  std::unique_ptr<QMenu> menu = BuildMenu(menus[0]);
+  std::unique_ptr<QMenu> menu = LoadIconMenu();
+  if (!menu) return 0;
   activateWindow();
   const int id = Tracker() ? Tracker()(*menu) : TrackAtPointer(*menu);
   menu.reset();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tray/TraymateApp.h"
+#include "platform/QtTranslations.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   // Message boxes and the viewer are the only windows ever seen; closing them must
   // not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallQtTranslations();
   theApp.InitInstance();
   return theApp.ExitCode();
 }

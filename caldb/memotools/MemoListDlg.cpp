@@ -14,7 +14,7 @@
 #include "shared/UserMessages.h"
 
 CMemoListDlg::CMemoListDlg(CWnd* parent) : CResultListDlg(IDD, UM_MEMOLIST_CLOSED, parent) {
-  OnMessage(UM_MEMOLIST_READY, &CMemoListDlg::OnMemoListReady);
+  OnOwnedMessage(UM_MEMOLIST_READY, &CMemoListDlg::OnMemoListReady);
 }
 
 void CMemoListDlg::BuildDialog() {
@@ -52,8 +52,7 @@ BOOL CMemoListDlg::OnInitDialog() {
   return TRUE;
 }
 
-LRESULT CMemoListDlg::OnMemoListReady(WPARAM hits, LPARAM) {
-  std::unique_ptr<CSearchHitList> list(reinterpret_cast<CSearchHitList*>(hits));
+LRESULT CMemoListDlg::OnMemoListReady(std::unique_ptr<CSearchHitList> list, LPARAM) {
   char title[64];
   std::snprintf(title, sizeof title, CP932("%04d年%02d月 メモ一覧").c_str(), m_year, m_month);
   m_status->setText(cp932::ToQString(title));

@@ -4,6 +4,9 @@
 // jump command) posts UM_JUMP_TO_MONTH to the owner. Enter does nothing (the
 // close is the Close button or Esc); the owner gets UM_MEMOLIST_CLOSED when the
 // window is destroyed and deletes the object.
+#include <memory>
+
+#include "caldb/SearchHitList.h"
 #include "caldb/memotools/ResultListDlg.h"
 
 class QLabel;
@@ -27,7 +30,7 @@ class CMemoListDlg : public CResultListDlg {
   BOOL OnInitDialog() override;
 
  private:
-  LRESULT OnMemoListReady(WPARAM hits, LPARAM);
+  LRESULT OnMemoListReady(std::unique_ptr<CSearchHitList> list, LPARAM);
 
   int m_year = 0;
   int m_month = 0;

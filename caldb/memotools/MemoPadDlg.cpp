@@ -64,9 +64,8 @@ CMemoPadDlg::~CMemoPadDlg() {
 
 template <class T>
 void CMemoPadDlg::RouteReply(UINT msg, unsigned (CMemoPadLogic::*fn)(const T*)) {
-  OnMessage(msg, [this, fn](WPARAM w, LPARAM) {
-    std::unique_ptr<T> record(reinterpret_cast<T*>(w));  // the pad deletes every record it gets
-    Apply((m_logic.*fn)(record.get()));
+  OnOwnedMessage<T>(msg, [this, fn](std::unique_ptr<T> record, LPARAM) {
+    Apply((m_logic.*fn)(record.get()));  // the pad deletes every record it gets
     return LRESULT(0);
   });
 }
@@ -136,7 +135,7 @@ BOOL CMemoPadDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_logic.SetReplyWindow(GetSafeHwnd());
   int x, y, cx, cy;
-  if (TheProfileNames().GetMemoPadRect(&x, &y, &cx, &cy) && cx > 0 && cy > 0) move(x, y);
+  if (TheProfileNames().GetMemoPadRect(&x, &y, &cx, &cy) && cx > 0 && cy > 0) SetPlacementPosition(x, y);
   SetMode(CMemoPadLogic::Mode::View);
   AnimateWnd(this, 3);
   return TRUE;
@@ -321,6 +320,5 @@ void CMemoPadDlg::OnDestroy() {
   m_toolBar.reset();
   EndWaitCursor();
   if (CWnd* owner = GetOwner()) owner->PostMessage(UM_MEMOPAD_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SetMemoPadRect(r.left, r.top, r.Width(), r.Height());
+  if (RECT r; GetPlacement(&r)) TheProfileNames().SetMemoPadRect(r.left, r.top, r.Width(), r.Height());
 }

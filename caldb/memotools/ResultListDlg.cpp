@@ -30,7 +30,7 @@ BOOL CResultListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CenterInWorkArea(this);
   SavedWindowRect saved;
-  if (TheProfileNames().LoadWindowRect(&saved, m_placementId)) MoveWindow(saved.x, saved.y, saved.cx, saved.cy);
+  if (TheProfileNames().LoadWindowRect(&saved, m_placementId)) SetPlacement(saved.x, saved.y, saved.cx, saved.cy);
   return TRUE;
 }
 
@@ -54,6 +54,6 @@ void CResultListDlg::OnCancel() { DestroyWindow(); }
 void CResultListDlg::OnDestroy() {
   CDialog::OnDestroy();
   if (CWnd* owner = GetOwner()) owner->PostMessage(m_closedMessage, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, m_placementId);
+  if (RECT r; GetPlacement(&r))
+    TheProfileNames().SaveWindowRect(SavedWindowRect{r.left, r.top, r.Width(), r.Height()}, m_placementId);
 }

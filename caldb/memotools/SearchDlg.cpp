@@ -26,7 +26,7 @@ constexpr UINT kBadRange = 5501;
 }  // namespace
 
 CSearchDlg::CSearchDlg(CWnd* parent) : CResultListDlg(IDD, UM_SEARCHDLG_CLOSED, parent) {
-  OnMessage(UM_MEMOLIST_READY, &CSearchDlg::OnMemoListReady);
+  OnOwnedMessage(UM_MEMOLIST_READY, &CSearchDlg::OnMemoListReady);
   OnCommandId(IDC_SEARCH, &CSearchDlg::OnSearch);
 }
 
@@ -113,8 +113,7 @@ void CSearchDlg::OnSearch() {
   GetCalendarDB().SearchMemo(GetSafeHwnd(), from, to, keyword, m_oldestFirst->isChecked() ? TRUE : FALSE);
 }
 
-LRESULT CSearchDlg::OnMemoListReady(WPARAM hits, LPARAM) {
-  std::unique_ptr<CSearchHitList> list(reinterpret_cast<CSearchHitList*>(hits));
+LRESULT CSearchDlg::OnMemoListReady(std::unique_ptr<CSearchHitList> list, LPARAM) {
   m_searchButton->setEnabled(true);
   m_defaultButton->setEnabled(true);
   if (list) GetList()->AddResults(*list);  // a failure: the list stays empty

@@ -4,6 +4,9 @@
 // first, and a double click on a row (or the jump button) posts UM_JUMP_TO_MONTH
 // to the owner. Enter does nothing; Close and Esc destroy the window, which
 // posts UM_SEARCHDLG_CLOSED to the owner, who deletes the object.
+#include <memory>
+
+#include "caldb/SearchHitList.h"
 #include "caldb/memotools/ResultListDlg.h"
 #include "core/NumEdit.h"
 
@@ -31,7 +34,7 @@ class CSearchDlg : public CResultListDlg {
 
  private:
   void OnSearch();
-  LRESULT OnMemoListReady(WPARAM hits, LPARAM);
+  LRESULT OnMemoListReady(std::unique_ptr<CSearchHitList> list, LPARAM);
 
   QLineEdit* m_keyword = nullptr;
   QCheckBox* m_oldestFirst = nullptr;

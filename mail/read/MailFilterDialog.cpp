@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/CodePageCheck.h"
 #include "platform/Cp932.h"
 #include "platform/DialogButton.h"
 #include "platform/Resources.h"
@@ -79,6 +80,8 @@ LRESULT CMailFilterDialog::OnSelfClose(WPARAM, LPARAM) {
 
 void CMailFilterDialog::OnAdd() {
   const std::string text = cp932::FromQString(m_entry->text());
+  // Senders' addresses arrive as CP932 text: an entry outside it could never match.
+  if (RefuseOutsideCodePage(CP932("メールアドレス、ホスト名"), text)) return;
   if (text.empty() || !m_list.Add(text)) return;
   m_entries->addItem(cp932::ToQString(text));
 }
@@ -95,6 +98,9 @@ void CMailFilterDialog::OnOK() {
 }
 
 void CMailFilterDialog::OnCancel() { DestroyWindow(); }
+
+// The close box closes as the dialog's only close button does: the list is saved.
+void CMailFilterDialog::OnClose() { OnOK(); }
 
 void CMailFilterDialog::OnHandleDestroyed() {
   CDialog::OnHandleDestroyed();

@@ -34,6 +34,7 @@ class CMailFilterDialog : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  void OnClose() override;
   void OnHandleDestroyed() override;
 
  private:

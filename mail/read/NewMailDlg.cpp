@@ -93,7 +93,7 @@ BOOL CNewMailDlg::OnInitDialog() {
   const CProfileNames& settings = TheProfileNames();
   SavedWindowRect placement;
   if (settings.LoadWindowRect(&placement, kTemplateId))
-    MoveWindow(placement.x, placement.y, placement.cx, placement.cy);
+    SetPlacement(placement.x, placement.y, placement.cx, placement.cy);
   else
     resize(width(), height() + 1);
   Layout();
@@ -293,6 +293,10 @@ LRESULT CNewMailDlg::OnCleanerProgress(WPARAM wParam, LPARAM lParam) {
 
 void CNewMailDlg::OnOK() { DestroyWindow(); }
 
+// The list has no close box of its own; the one a window manager adds (and Alt+F4)
+// closes it as "閉じる" does. Only the mark-read button and Escape mark mails read.
+void CNewMailDlg::OnClose() { OnOK(); }
+
 void CNewMailDlg::OnCancel() {
   if (m_marking) return;
   QPointer<CNewMailDlg> self(this);
@@ -309,8 +313,7 @@ void CNewMailDlg::OnDestroy() {
   KillTimer(kCalendarTimer);
   m_filter.reset();
   if (m_parent && m_parent->IsAlive()) m_parent->PostMessage(UM_NEWMAILLIST_CLOSED, 0, 0);
-  const RECT r = GetWindowRect();
-  TheProfileNames().SaveWindowRect({r.left, r.top, r.right - r.left, r.bottom - r.top}, kTemplateId);
+  if (RECT r; GetPlacement(&r)) TheProfileNames().SaveWindowRect({r.left, r.top, r.Width(), r.Height()}, kTemplateId);
   CDialog::OnDestroy();
 }
 

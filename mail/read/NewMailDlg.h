@@ -44,6 +44,7 @@ class CNewMailDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  void OnClose() override;
   void OnTimer(UINT_PTR id) override;
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;

@@ -4,6 +4,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/db/DbText.h"
 
 namespace {
 
@@ -18,37 +19,54 @@ CDaoDatabase::~CDaoDatabase() { Close(); }
 
 void CDaoDatabase::Open(const std::string& path) {
   Close();
-  sqlite3* db = nullptr;
   std::string fsPath = fsys::ToFsPath(path);
-  int rc = sqlite3_open_v2(fsPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string text = EngineText(db, rc) + " (" + path + ")";
-    sqlite3_close(db);
-    throw CDaoException(rc, text);
+  dbconn::FileId file;
+  bool exists = false;
+  m_conn = dbconn::Checkout(fsPath, &file, &exists);
+  if (!m_conn) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(fsPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string text = EngineText(db, rc) + " (" + path + ")";
+      sqlite3_close(db);
+      throw CDaoException(rc, text);
+    }
+    m_conn = std::make_unique<dbconn::Connection>(db, file);
+    // A file that appeared only after the look at it is not one to keep a connection to.
+    if (!exists) m_conn->MarkFailed();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The engine reads the file lazily: make a file that is not a database fail here.
+    rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string text = EngineText(db, rc) + " (" + path + ")";
+      m_conn->MarkFailed();
+      m_conn.reset();
+      throw CDaoException(rc, text);
+    }
   }
-  m_db = db;
   m_path = path;
-  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-  // The engine reads the file lazily: make a file that is not a database fail here.
-  rc = sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string text = EngineText(m_db, rc) + " (" + path + ")";
-    Close();
-    throw CDaoException(rc, text);
-  }
+  m_fsPath = std::move(fsPath);
 }
 
 void CDaoDatabase::Close() {
-  if (!m_db) return;
+  if (!m_conn) return;
   Rollback();
-  // Statements are finalised by their recordsets; close_v2 defers the close of a
-  // connection that still has some, so nothing is freed twice.
-  sqlite3_close_v2(m_db);
-  m_db = nullptr;
+  dbconn::Checkin(m_fsPath, std::move(m_conn));
   m_path.clear();
+  m_fsPath.clear();
 }
 
-void CDaoDatabase::ThrowError(int rc) const { throw CDaoException(rc, EngineText(m_db, rc)); }
+void CDaoDatabase::ThrowError(int rc) const {
+  if (m_conn) m_conn->MarkFailed();
+  throw CDaoException(rc, EngineText(m_conn ? m_conn->Handle() : nullptr, rc));
+}
+
+void CDaoDatabase::Fail(sqlite3_stmt* stmt, int rc) const {
+  CDaoException error(rc, EngineText(m_conn->Handle(), rc));
+  m_conn->MarkFailed();
+  m_conn->Finish(stmt);
+  throw error;
+}
 
 void CDaoDatabase::BeginTrans() {
   Execute("BEGIN IMMEDIATE");
@@ -61,17 +79,18 @@ void CDaoDatabase::CommitTrans() {
 }
 
 void CDaoDatabase::Rollback() {
-  if (!m_db || !m_inTransaction) return;
+  if (!m_conn || !m_inTransaction) return;
   m_inTransaction = false;
   // A failed statement may already have ended the transaction; that is no error here.
-  if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(m_conn->Handle()))
+    sqlite3_exec(m_conn->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* CDaoDatabase::Prepare(const std::string& sql, std::span<const DbValue> params) {
-  if (!m_db) throw CDaoException(SQLITE_MISUSE, cp932::FromUtf8(sqlite3_errstr(SQLITE_MISUSE)));
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) ThrowError(rc);
+  if (!m_conn) throw CDaoException(SQLITE_MISUSE, cp932::FromUtf8(sqlite3_errstr(SQLITE_MISUSE)));
+  int rc = SQLITE_OK;
+  sqlite3_stmt* stmt = m_conn->Prepare(sql, rc);
+  if (!stmt) ThrowError(rc);
   int index = 1;
   for (const DbValue& v : params) {
     if (v.IsNull()) {
@@ -79,21 +98,27 @@ sqlite3_stmt* CDaoDatabase::Prepare(const std::string& sql, std::span<const DbVa
     } else if (v.IsInteger()) {
       rc = sqlite3_bind_int64(stmt, index, v.Integer());
     } else {
-      std::string utf8 = cp932::ToUtf8(v.Text());
+      std::string utf8 = dbtext::ToStored(v.Text());
       rc = sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
-    if (rc != SQLITE_OK) {
-      CDaoException error(rc, EngineText(m_db, rc));
-      sqlite3_finalize(stmt);
-      throw error;
-    }
+    if (rc != SQLITE_OK) Fail(stmt, rc);
     ++index;
   }
   if (index - 1 != sqlite3_bind_parameter_count(stmt)) {
-    sqlite3_finalize(stmt);
+    m_conn->Finish(stmt);
     throw CDaoException(SQLITE_RANGE, cp932::FromUtf8(sqlite3_errstr(SQLITE_RANGE)));
   }
   return stmt;
+}
+
+void CDaoDatabase::Finish(sqlite3_stmt* stmt) {
+  if (!stmt) return;
+  // A statement of a connection that this object no longer has is its user's alone.
+  if (m_conn && sqlite3_db_handle(stmt) == m_conn->Handle()) {
+    m_conn->Finish(stmt);
+  } else {
+    sqlite3_finalize(stmt);
+  }
 }
 
 int CDaoDatabase::Execute(const std::string& sql, std::span<const DbValue> params) {
@@ -101,13 +126,9 @@ int CDaoDatabase::Execute(const std::string& sql, std::span<const DbValue> param
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) {
-    CDaoException error(rc, EngineText(m_db, rc));
-    sqlite3_finalize(stmt);
-    throw error;
-  }
-  sqlite3_finalize(stmt);
-  return sqlite3_changes(m_db);
+  if (rc != SQLITE_DONE) Fail(stmt, rc);
+  m_conn->Finish(stmt);
+  return sqlite3_changes(m_conn->Handle());
 }
 
-long long CDaoDatabase::GetLastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+long long CDaoDatabase::GetLastInsertId() const { return m_conn ? sqlite3_last_insert_rowid(m_conn->Handle()) : 0; }

@@ -1,5 +1,6 @@
 #pragma once
-// One connection to a database file, for the length of one operation.
+// One connection to a database file, for the length of one operation (the engine's
+// connection behind it may be kept for the next operation: platform/db/DbConnection.h).
 //
 // - Open() opens an existing file for reading and writing; it never creates one: a
 //   missing file is an error and no file appears. A file that is not a database
@@ -15,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/DaoException.h"
-#include "platform/db/DbValue.h"
+#include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/db/DaoException.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbValue.h"
 
 class CDaoDatabase {
  public:
@@ -32,7 +33,7 @@ class CDaoDatabase {
 
   void Open(const std::string& path);  // CP932 path
   void Close();                        // rolls back an open transaction; never throws
-  bool IsOpen() const { return m_db != nullptr; }
+  bool IsOpen() const { return m_conn != nullptr; }
   const std::string& GetName() const { return m_path; }
 
   void BeginTrans();
@@ -51,13 +52,18 @@ class CDaoDatabase {
   // The id of the row added last on this connection.
   long long GetLastInsertId() const;
 
-  // For the recordset: a prepared statement with its parameters bound (throws).
+  // For the recordset: a prepared statement with its parameters bound (throws),
+  // handed back with Finish() (also after the database was closed).
   sqlite3_stmt* Prepare(const std::string& sql, std::span<const DbValue> params);
+  void Finish(sqlite3_stmt* stmt);
   [[noreturn]] void ThrowError(int rc) const;
 
  private:
-  sqlite3* m_db = nullptr;
+  [[noreturn]] void Fail(sqlite3_stmt* stmt, int rc) const;
+
+  std::unique_ptr<dbconn::Connection> m_conn;
   std::string m_path;
+  std::string m_fsPath;
   bool m_inTransaction = false;
 };
 

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
-#include "platform/Cp932.h"
+#include "platform/db/DbText.h"
 
 CDaoRecordset::~CDaoRecordset() { Close(); }
 
@@ -20,7 +20,7 @@ void CDaoRecordset::Open(const std::string& sql, std::span<const DbValue> params
 }
 
 void CDaoRecordset::Close() {
-  if (m_stmt) sqlite3_finalize(m_stmt);
+  if (m_stmt) m_db->Finish(m_stmt);
   m_stmt = nullptr;
   m_eof = true;
   m_names.clear();
@@ -60,9 +60,12 @@ int CDaoRecordset::Column(const char* name) const {
 
 long long CDaoRecordset::GetFieldInt64(const char* name) const { return sqlite3_column_int64(m_stmt, Column(name)); }
 
-std::string CDaoRecordset::GetFieldText(const char* name) const {
+std::string CDaoRecordset::GetFieldText(const char* name) const { return dbtext::FromStored(GetFieldStored(name)); }
+
+std::string_view CDaoRecordset::GetFieldStored(const char* name) const {
   int col = Column(name);
   const unsigned char* text = sqlite3_column_text(m_stmt, col);
   int bytes = sqlite3_column_bytes(m_stmt, col);
-  return text ? cp932::FromUtf8(std::string_view(reinterpret_cast<const char*>(text), bytes)) : std::string();
+  return text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes))
+              : std::string_view();
 }

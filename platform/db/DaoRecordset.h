@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/DaoDatabase.h"
@@ -35,6 +36,9 @@ class CDaoRecordset {
   int GetFieldInt(const char* name) const { return static_cast<int>(GetFieldInt64(name)); }
   int GetFieldBool(const char* name) const { return GetFieldInt64(name) != 0 ? 1 : 0; }
   std::string GetFieldText(const char* name) const;
+  // A text field as the file keeps it (dbtext), valid until the row changes: for
+  // filters that can look at the stored text and convert only what they keep.
+  std::string_view GetFieldStored(const char* name) const;
 
  private:
   void Step();

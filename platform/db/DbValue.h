@@ -1,6 +1,7 @@
 #pragma once
 // A value bound to a parameter of a statement. Values are always bound, never
-// formatted into the SQL text. Text is CP932 (the layer stores UTF-8); booleans
+// formatted into the SQL text. Text is CP932 (the layer stores UTF-8, what CP932
+// lacks as the real characters its stand-ins name, Cp932.h); booleans
 // are bound as 0 or 1 (DbValue::Bool), never as text.
 #include <cstdint>
 #include <string>

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Cp932.h"
@@ -279,6 +282,7 @@ namespace {
 struct Line {
   int start = 0;
   int length = 0;
+  int width = -1;  // pixels; -1 until measured
 };
 
 // Removes '&' prefixes ("&&" stays one '&'); returns the indices of the
@@ -328,7 +332,11 @@ int TrimRight(const QString& s, int from, int to) {
   return to;
 }
 
-void WrapParagraph(const QString& s, int begin, int end, int width, const QFontMetrics& fm, std::vector<Line>& lines) {
+// Breaks a paragraph into rows: each row ends at the last break before the first
+// break at which the row would be wider than the box (a first break that is too
+// wide already ends the row there). This one measures the row at every break.
+void WrapParagraphAtEveryBreak(const QString& s, int begin, int end, int width, const QFontMetrics& fm,
+                               std::vector<Line>& lines) {
   int start = begin;
   do {
     int best = -1;
@@ -346,30 +354,100 @@ void WrapParagraph(const QString& s, int begin, int end, int width, const QFontM
   } while (start < end);
 }
 
-}  // namespace
+// The same rows, measuring only near where the row should end: a row that is
+// longer fits wherever a shorter one did not, so the first break that is too
+// wide lies just after the last that fits, found from a guess by a step or two
+// in either direction instead of a measurement at every break of the row. The
+// guess is the length of the row before, corrected by the width it measures.
+void WrapParagraph(const QString& s, int begin, int end, int width, const QFontMetrics& fm, std::vector<Line>& lines) {
+  const auto isBreak = [&](int i) { return i == end || CanBreakBefore(s, i); };
+  int start = begin;
+  int guess = 1;                              // characters in the row
+  std::vector<std::pair<int, int>> measured;  // break, width of the row up to it
+  do {
+    measured.clear();
+    const auto rowWidth = [&](int i) {
+      for (const auto& [at, w] : measured)
+        if (at == i) return w;
+      const int e = TrimRight(s, start, i);
+      const int w = fm.horizontalAdvance(s.mid(start, e - start));
+      measured.emplace_back(i, w);
+      return w;
+    };
+    const auto fits = [&](int i) { return rowWidth(i) <= width; };
+    const auto next = [&](int i) {  // the first break after i, or -1
+      for (int j = i + 1; j <= end; ++j)
+        if (isBreak(j)) return j;
+      return -1;
+    };
+    const auto previous = [&](int i) {  // the last break after start and before i, or -1
+      for (int j = i - 1; j > start; --j)
+        if (isBreak(j)) return j;
+      return -1;
+    };
+    int best = end;
+    if (start < end) {
+      int at = next(std::min(end, start + std::max(1, guess)) - 1);
+      const int w = rowWidth(at);
+      const int chars = TrimRight(s, start, at) - start;
+      if (w > 0 && chars > 0) {
+        const long long estimate = start + static_cast<long long>(chars) * width / w;
+        at = next(static_cast<int>(std::clamp<long long>(estimate, start + 1, end)) - 1);
+      }
+      if (fits(at)) {
+        for (int after = next(at); after >= 0 && fits(after); after = next(at)) at = after;
+      } else {
+        for (int before = previous(at); before >= 0 && !fits(before); before = previous(at)) at = before;
+        if (const int before = previous(at); before >= 0) at = before;
+      }
+      best = at;
+    }
+    lines.push_back({start, TrimRight(s, start, best) - start, start < end ? rowWidth(best) : -1});
+    guess = best - start;
+    start = best;
+    while (start < end && s[start] == u' ') ++start;
+  } while (start < end);
+}
 
-int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
-  if (!m_hDC || !rect) return 0;
-  const DcState& st = m_hDC->state;
-  QString s = cp932::ToQString(text);
+// The flags that change where a text's rows break and what they hold.
+constexpr UINT kLayoutFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX | DT_WORDBREAK;
+
+// A text broken into rows for one font, width and set of flags.
+struct TextLayout {
+  QString text;  // prefixes and tabs resolved
+  std::vector<Line> lines;
+  std::vector<int> underline;
+  int ascent = 0;
+  int lineHeight = 0;
+  int widest = 0;
+  int Height() const { return lineHeight * static_cast<int>(lines.size()); }
+};
+
+// measureEveryBreak: the rows as found by measuring at every break (the drawing
+// without kept layouts, to compare with).
+std::shared_ptr<const TextLayout> LayOut(const std::string& text, const QFont& font, int width, UINT format,
+                                         bool measureEveryBreak) {
+  auto layout = std::make_shared<TextLayout>();
+  QString& s = layout->text;
+  s = cp932::ToQString(text);
   const bool single = (format & DT_SINGLELINE) != 0;
   if (single) s.remove(u'\r').remove(u'\n');
   if (format & DT_EXPANDTABS) s = ExpandTabs(s);
-  std::vector<int> underline;
-  if (!(format & DT_NOPREFIX)) underline = StripPrefixes(s);
+  if (!(format & DT_NOPREFIX)) layout->underline = StripPrefixes(s);
 
-  const QFontMetrics fm(st.font);
-  const int lineHeight = fm.ascent() + fm.descent();
-  const int width = rect->right - rect->left;
-
-  std::vector<Line> lines;
+  const QFontMetrics fm(font);
+  layout->ascent = fm.ascent();
+  layout->lineHeight = fm.ascent() + fm.descent();
+  std::vector<Line>& lines = layout->lines;
   if (single) {
     lines.push_back({0, static_cast<int>(s.size())});
   } else {
     int begin = 0;
     for (int i = 0; i <= s.size(); ++i) {
       if (i < s.size() && s[i] != u'\r' && s[i] != u'\n') continue;
-      if (format & DT_WORDBREAK) {
+      if ((format & DT_WORDBREAK) && measureEveryBreak) {
+        WrapParagraphAtEveryBreak(s, begin, i, width, fm, lines);
+      } else if (format & DT_WORDBREAK) {
         WrapParagraph(s, begin, i, width, fm, lines);
       } else {
         lines.push_back({begin, i - begin});
@@ -378,12 +456,101 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
       begin = i + 1;
     }
   }
-  const int height = lineHeight * static_cast<int>(lines.size());
+  for (Line& l : lines) {
+    if (l.width < 0) l.width = fm.horizontalAdvance(s.mid(l.start, l.length));
+    layout->widest = std::max(layout->widest, l.width);
+  }
+  return layout;
+}
+
+// The layouts of the texts drawn lately: a roll draws the same lines frame after
+// frame, and laying out a long line costs far more than drawing its visible rows.
+class LayoutCache {
+ public:
+  std::shared_ptr<const TextLayout> Get(const std::string& text, const QFont& font, int width, UINT format) {
+    const UINT flags = format & kLayoutFlags;
+    if (!(flags & DT_WORDBREAK) || (flags & DT_SINGLELINE)) width = 0;  // the width breaks nothing
+    if (!enabled) return LayOut(text, font, width, flags, true);
+    const QString fontKey = font.key();
+    // Looked up without a copy of the text: a mail's line may be long.
+    auto found = m_index.find(KeyView{text, fontKey, width, flags});
+    if (found != m_index.end()) {
+      m_order.splice(m_order.begin(), m_order, found->second);
+      return found->second->second;
+    }
+    auto layout = LayOut(text, font, width, flags, false);
+    m_order.emplace_front(Key{text, fontKey, width, flags}, layout);
+    m_index.emplace(KeyView(m_order.front().first), m_order.begin());
+    if (m_order.size() > kCapacity) {
+      m_index.erase(KeyView(m_order.back().first));
+      m_order.pop_back();
+    }
+    return layout;
+  }
+  void SetEnabled(bool on) {
+    enabled = on;
+    if (!on) {
+      m_index.clear();
+      m_order.clear();
+    }
+  }
+  bool enabled = true;
+
+ private:
+  static constexpr std::size_t kCapacity = 256;
+  struct Key {
+    std::string text;
+    QString font;
+    int width;
+    UINT flags;
+  };
+  struct KeyView {
+    std::string_view text;
+    const QString& font;
+    int width;
+    UINT flags;
+    KeyView(std::string_view t, const QString& f, int w, UINT fl) : text(t), font(f), width(w), flags(fl) {}
+    explicit KeyView(const Key& k) : text(k.text), font(k.font), width(k.width), flags(k.flags) {}
+  };
+  struct KeyHash {
+    std::size_t operator()(const KeyView& k) const {
+      return std::hash<std::string_view>()(k.text) ^ (qHash(k.font) * 31u) ^ (std::hash<int>()(k.width) * 131u) ^
+             k.flags;
+    }
+  };
+  struct KeyEqual {
+    bool operator()(const KeyView& a, const KeyView& b) const {
+      return a.width == b.width && a.flags == b.flags && a.text == b.text && a.font == b.font;
+    }
+  };
+  using Entry = std::pair<Key, std::shared_ptr<const TextLayout>>;
+  std::list<Entry> m_order;  // most recently used first
+  // Keys view the entries' own keys (list nodes never move).
+  std::unordered_map<KeyView, std::list<Entry>::iterator, KeyHash, KeyEqual> m_index;
+};
+
+// Drawing runs on the user-interface thread; a context drawn on by another
+// thread keeps layouts of its own.
+LayoutCache& Layouts() {
+  thread_local LayoutCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void gdi::SetTextLayoutCacheForTesting(bool enabled) { Layouts().SetEnabled(enabled); }
+
+int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
+  if (!m_hDC || !rect) return 0;
+  const DcState& st = m_hDC->state;
+  const bool single = (format & DT_SINGLELINE) != 0;
+  const int width = rect->right - rect->left;
+  const std::shared_ptr<const TextLayout> layout = Layouts().Get(text, st.font, width, format);
+  const int lineHeight = layout->lineHeight;
+  const int height = layout->Height();
 
   if (format & DT_CALCRECT) {
-    int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, fm.horizontalAdvance(s.mid(l.start, l.length)));
-    rect->right = rect->left + widest;
+    rect->right = rect->left + layout->widest;
     rect->bottom = rect->top + height;
     return height;
   }
@@ -396,24 +563,37 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
   p.save();
   const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
   m_hDC->ApplyClip((format & DT_NOCLIP) ? nullptr : &box);
+  // Only the rows that reach into the clip are drawn (with one row to spare on
+  // either side for glyphs that reach beyond their row). Without a clip region
+  // the device's bounds are the clip, as far as the painter draws untransformed.
+  const int rows = static_cast<int>(layout->lines.size());
+  int firstRow = 0, endRow = rows;
+  if (Layouts().enabled && lineHeight > 0 && (st.clipped || p.transform().isIdentity())) {
+    QRect visible = (st.clipped ? st.clip : QRegion(m_hDC->bounds)).boundingRect();
+    if (!(format & DT_NOCLIP)) visible &= box;
+    const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    firstRow = std::clamp(floorDiv(visible.top() - y, lineHeight) - 1, 0, rows);
+    endRow = std::clamp(floorDiv(visible.top() + visible.height() - y, lineHeight) + 2, firstRow, rows);
+  }
+  const QString& s = layout->text;
   p.setFont(st.font);
   p.setPen(ToQColor(st.text));
-  int lineY = y;
-  for (const Line& l : lines) {
-    const QString part = s.mid(l.start, l.length);
-    const int w = fm.horizontalAdvance(part);
+  for (int row = firstRow; row < endRow; ++row) {
+    const Line& l = layout->lines[static_cast<std::size_t>(row)];
+    const int lineY = y + row * lineHeight;
+    const int w = l.width;
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;
     if (format & DT_RIGHT) x = rect->right - w;
     if (st.bkMode == OPAQUE) p.fillRect(QRect(x, lineY, w, lineHeight), ToQColor(st.background));
-    p.drawText(x, lineY + fm.ascent(), part);
-    for (int u : underline) {
+    p.drawText(x, lineY + layout->ascent, s.mid(l.start, l.length));
+    for (int u : layout->underline) {
       if (u < l.start || u >= l.start + l.length) continue;
+      const QFontMetrics fm(st.font);
       const int ux = x + fm.horizontalAdvance(s.mid(l.start, u - l.start));
       const int uw = fm.horizontalAdvance(s[u]);
-      p.fillRect(QRect(ux, lineY + fm.ascent() + 1, uw, std::max(1, fm.lineWidth())), ToQColor(st.text));
+      p.fillRect(QRect(ux, lineY + layout->ascent + 1, uw, std::max(1, fm.lineWidth())), ToQColor(st.text));
     }
-    lineY += lineHeight;
   }
   p.restore();
   if (single && (format & (DT_VCENTER | DT_BOTTOM))) return y + lineHeight - rect->top;

@@ -162,7 +162,9 @@ class CDC {
 
   // The height of the text drawn (with DT_VCENTER or DT_BOTTOM: from the
   // rectangle's top to the bottom of the text); DT_CALCRECT measures only and
-  // sets the rectangle's right and bottom edges.
+  // sets the rectangle's right and bottom edges. Only the rows that reach into
+  // the clip are drawn; a text's rows are kept for the next call with the same
+  // font, width and flags.
   int DrawText(const std::string& text, RECT* rect, UINT format);
   BOOL TextOut(int x, int y, const std::string& text);
   SIZE GetTextExtent(const std::string& text) const;
@@ -176,4 +178,9 @@ class CDC {
 namespace gdi {
 // The state behind an HDC; exposed for the few callers that need the painter.
 QPainter* PainterOf(HDC dc);
+// DrawText lays a text out once for its font, width and flags and draws only the
+// rows inside the clip. Off (for comparisons in tests and benchmarks, this
+// thread only), the kept layouts are dropped and every call lays its text out
+// anew and draws all of its rows.
+void SetTextLayoutCacheForTesting(bool enabled);
 }  // namespace gdi

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "caldb/MemoText.h"
+#include "platform/Cp932.h"
 #include "platform/db/DaoDatabase.h"
 #include "tests/caldb/CalDbTestEnv.h"
 
@@ -98,6 +99,18 @@ TEST_F(MemoQueryTest, ASearchFiltersTheYearsByTheKeywordInEitherOrder) {
   EXPECT_TRUE(Search(2000, 2000, "A", TRUE).empty()) << "the trail byte of ア is no A";
   EXPECT_EQ(Search(2000, 2000, "eb", TRUE), (std::vector<Row>{{2000, 2, 3, "linebreak"}}));
   EXPECT_TRUE(Search(2001, 2000, "*", TRUE).empty());
+}
+
+// The database holds UTF-8: what CP932 lacks is stored as real UTF-8, found by a
+// keyword typed with it and listed as it was written.
+TEST_F(MemoQueryTest, CharactersCp932LacksAreFoundAndListedAsTheyWere) {
+  const std::string cafe = cp932::FromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80");
+  const std::string emoji = cp932::FromUtf8("\xF0\x9F\x98\x80"), euro = cp932::FromUtf8("\xE2\x82\xAC");
+  Insert({{2027, 3, 9, cafe}, {2027, 3, 9, "cafe"}, {2027, 3, 9, emoji + "\r\n" + euro}});
+  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT fMemo FROM tblMemo WHERE fMemoId = 1"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+  EXPECT_EQ(Search(2027, 2027, emoji, TRUE), (std::vector<Row>{{2027, 3, 9, cafe}, {2027, 3, 9, emoji + euro}}));
+  EXPECT_EQ(Search(2027, 2027, cp932::FromUtf8("\xC3\xA9"), TRUE), (std::vector<Row>{{2027, 3, 9, cafe}}));
+  EXPECT_EQ(Month(2027, 3).size(), 3u);
 }
 
 TEST_F(MemoQueryTest, AListWaitsForTheDatabaseAndAMissingFileAnswersZero) {

@@ -1,5 +1,6 @@
 // How memo text is stored and matched: line breaks encoded as backslash-n, the
-// one-line form of the lists and the keyword filter, all walking CP932 characters.
+// one-line form of the lists and the keyword filter, none of them splitting a
+// character.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "caldb/MemoKeyword.h"
 #include "caldb/MemoText.h"
 #include "platform/Cp932.h"
+#include "platform/db/DbText.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ TEST(MemoTextTest, LineBreaksAreStoredAsBackslashNAndComeBack) {
       {"C:\\new", "C:\\new", "C:\r\new"},  // a typed backslash-n becomes a line break
       {"", "", ""},
       {"\x83", "\x83", "\x83"},  // a lead byte at the very end
+      // A stand-in for what CP932 lacks (Arabic beh, D8 A8) whose trail byte is 0x5C.
+      {cp932::FromUtf8("\xD8\xA8") + "n\r\n", cp932::FromUtf8("\xD8\xA8") + "n\\n",
+       cp932::FromUtf8("\xD8\xA8") + "n\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(memotext::Encode(c.typed), c.stored) << c.typed;
@@ -45,7 +50,11 @@ TEST(MemoTextTest, TheListsShowTheMemoInOneLine) {
       {kSo + "n" + kSo + "\\n", kSo + "n" + kSo},
       {"x\\" + kA + "n", "x\\" + kA + "n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(memotext::RemoveLineBreaks(c.stored), c.oneLine) << c.stored;
+  for (const auto& c : cases) {
+    EXPECT_EQ(memotext::RemoveLineBreaks(c.stored), c.oneLine) << c.stored;
+    // The lists take the one-line form of the stored UTF-8 text: the same text.
+    EXPECT_EQ(dbtext::FromStored(memotext::RemoveLineBreaksUtf8(dbtext::ToStored(c.stored))), c.oneLine) << c.stored;
+  }
 }
 
 TEST(MemoTextTest, TheKeywordMatchesWholeCharactersCaseSensitively) {
@@ -73,7 +82,7 @@ TEST(MemoTextTest, TheKeywordMatchesWholeCharactersCaseSensitively) {
       {"ab", "abc", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(memokeyword::Matches(c.text, c.keyword), c.listed) << c.text << " / " << c.keyword;
+    EXPECT_EQ(memokeyword::Filter(c.keyword).Lists(dbtext::ToStored(c.text)), c.listed) << c.text << " / " << c.keyword;
 }
 
 }  // namespace

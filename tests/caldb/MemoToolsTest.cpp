@@ -274,6 +274,29 @@ TEST_F(MemoPadTest, AMemoTypedAndSavedIsStoredAndShownAsTheLastPage) {
   EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT fMemo FROM tblMemo"), "first\\n二行目");
 }
 
+// The database holds UTF-8: what CP932 lacks is stored as real UTF-8 and shown
+// again exactly as typed, also by a pad opened afterwards.
+TEST_F(MemoPadTest, AMemoWithCharactersCp932LacksIsStoredAndShownAsTyped) {
+  const QString typed = QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80\n\xE2\x82\xAC 予定");
+  {
+    CMemoPadDlg pad;
+    Open(pad, 2027, 3, 9);
+    Click(pad, CMemoPadDlg::ID_NEW);
+    pad.GetEditor()->insertPlainText(typed);
+    Click(pad, CMemoPadDlg::ID_SAVE);
+    ASSERT_TRUE(PumpUntil([&] { return !pad.Logic().IsBusy(); }));
+    EXPECT_EQ(pad.Logic().PageText(), "page 1/1 ");
+    EXPECT_EQ(cp932::ToQString(pad.Logic().MemoText()), QString(typed).replace("\n", "\r\n"));
+  }
+  EXPECT_EQ(lumitest::RawQuery(dbPath, "SELECT fMemo FROM tblMemo"),
+            "caf\xC3\xA9 \xF0\x9F\x98\x80\\n\xE2\x82\xAC 予定");
+  CMemoPadDlg pad;
+  Open(pad, 2027, 3, 9);
+  EXPECT_EQ(pad.Logic().PageText(), "page 1/1 ");
+  Click(pad, CMemoPadDlg::ID_MODIFY);
+  EXPECT_EQ(pad.GetEditor()->toPlainText(), typed);
+}
+
 TEST_F(MemoPadTest, TheEditorTakesAtMost128Characters) {
   CMemoPadDlg pad;
   Open(pad, 2001, 2, 3);

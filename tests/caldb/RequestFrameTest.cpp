@@ -156,7 +156,8 @@ TEST_F(FrameTest, AFailedMemoWorkerAnswersZeroAndFreesItsRecord) {
     EXPECT_EQ(reply.payload, nullptr);
     EXPECT_EQ(reply.lParam, 0);
   }
-  EXPECT_EQ(Counted::alive, 0);
+  // The worker deletes a failed record only after it has posted the reply.
+  EXPECT_TRUE(PumpUntil([] { return Counted::alive == 0; }));
   EXPECT_TRUE(PumpUntil(LockIsFree));
 }
 

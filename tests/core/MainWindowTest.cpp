@@ -428,6 +428,13 @@ TEST_F(MainWindow, TheNamedDaysOfTheMonthReachTheView) {
   w.SendMessage(UM_MARQUEE_READY, 0, 0);  // a failed request
   EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
   EXPECT_EQ(w.GetView().GetTickerQueue().GetCount(), 0);
+  // A value in wParam (another process can post any) is never taken for a list.
+  ASSERT_TRUE(PostOwnedMessage(w.GetSafeHwnd(), UM_MARQUEE_READY, std::make_unique<CMarqueeItemList>(), 1));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.GetView().GetObserved().namedDays, 0);
+  w.PostMessage(UM_MARQUEE_READY, 0xdeadbeef, 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.GetView().GetObserved().namedDays, -1);
 }
 
 TEST_F(MainWindow, TheViewAsksTheDatabaseForTheMonthsNamedDaysAndShowsThem) {
@@ -608,9 +615,10 @@ TEST_F(MainWindow, PlacementIsRestoredAndSavedWhenTheWindowCloses) {
   {
     CLumivera2001Dlg w;
     Open(w);
-    const RECT r = w.GetWindowRect();
+    RECT r{};
+    ASSERT_TRUE(w.GetPlacement(&r));
     EXPECT_EQ(r, (RECT{40, 50, 740, 570}));
-    w.MoveWindow(60, 70, 500, 400);
+    w.SetPlacement(60, 70, 500, 400);
     w.DestroyWindow();
   }
   int x = 0, y = 0, cx = 0, cy = 0;

@@ -146,8 +146,8 @@ TEST_F(YearMonthDialog, OpensCentredFirstAndThenWhereItWasClosed) {
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
     EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
     size = dlg.size();
-    dlg.move(frame.x() + 40, frame.y() - 30);
-    closedAt = dlg.frameGeometry().topLeft();
+    dlg.SetPlacementPosition(frame.x() + 40, frame.y() - 30);
+    closedAt = dlg.geometry().topLeft();
     QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDCANCEL), Qt::LeftButton);
   }
   SavedWindowRect saved;
@@ -156,7 +156,7 @@ TEST_F(YearMonthDialog, OpensCentredFirstAndThenWhereItWasClosed) {
 
   CYearMonthDlg again;
   Open(again);
-  EXPECT_EQ(again.frameGeometry().topLeft(), closedAt);
+  EXPECT_EQ(again.geometry().topLeft(), closedAt);
   EXPECT_EQ(again.size(), size) << "the template's size stays";
 }
 

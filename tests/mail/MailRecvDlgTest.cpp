@@ -242,6 +242,20 @@ TEST_F(MailRecvDlgTest, QuietFormStaysHiddenButADamagedFolderIsStillReported) {
   EXPECT_TRUE(FakeClient::ports.empty()) << "no client for a damaged folder";
 }
 
+// A quiet run that stays hidden never had a place on the screen: it stores none, so
+// the next shown dialog does not open in the screen's corner.
+TEST_F(MailRecvDlgTest, AHiddenRunStoresNoPlacement) {
+  EmailScheduleSettings schedule;
+  schedule.displayDialog = 0;
+  TheProfileNames().SetEmailSchedule(schedule);
+  AddProfiles({{"a", "ok"}});
+  TheProfileNames().SaveWindowRect(SavedWindowRect{}, 198);  // none stored
+  auto dlg = Open(true);
+  ASSERT_TRUE(RunEventsUntil([&] { return owner.closed > 0; }));
+  SavedWindowRect saved;
+  EXPECT_FALSE(TheProfileNames().LoadWindowRect(&saved, 198));
+}
+
 TEST_F(MailRecvDlgTest, ShownWhenNotQuietOrWhenTheScheduleSaysSo) {
   EmailScheduleSettings schedule;
   schedule.displayDialog = 1;
@@ -308,7 +322,8 @@ TEST_F(MailRecvDlgTest, OpensAtItsSavedPlace) {
   TheProfileNames().SaveWindowRect(SavedWindowRect{123, 77, 400, 300}, 198);
   AddProfiles({{"a", "hang"}});
   auto dlg = Open(false);
-  const RECT r = dlg->GetWindowRect();
+  RECT r{};
+  ASSERT_TRUE(dlg->GetPlacement(&r));
   EXPECT_EQ(r.left, 123);
   EXPECT_EQ(r.top, 77);
   dlg->DestroyWindow();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Cp932.h"
 #include "platform/File.h"
@@ -90,6 +96,73 @@ TEST(Files, OpenFailuresCarryTheirCause) {
   EXPECT_FALSE(f.Open(MakeTempDir() + "/none", CFile::modeRead, &e));
   EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
   EXPECT_NE(e.GetErrorMessage().find("none"), std::string::npos);
+}
+
+// What another process put into a folder the programs list: only files and folders
+// are found, and nothing but a file (or, written only, a device) opens, so no
+// listing, open or read waits on a pipe that nobody writes to.
+TEST(Files, PipesSocketsAndDevicesAreNeitherFoundNorOpened) {
+  const std::string d = MakeTempDir();
+  WriteFile(d + "/mail.txt", "text");
+  fsys::CreateDirectory(d + "/folder.txt");
+  ASSERT_EQ(::mkfifo((d + "/pipe.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink((d + "/mail.txt").c_str(), (d + "/link.txt").c_str()), 0);
+  ASSERT_EQ(::symlink((d + "/pipe.txt").c_str(), (d + "/pipelink.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", (d + "/null.txt").c_str()), 0);
+  ASSERT_EQ(::symlink((d + "/gone").c_str(), (d + "/dangling.txt").c_str()), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = d + "/socket.txt";
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sockPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  std::vector<std::string> found;
+  CFileFind f;
+  for (BOOL more = f.FindFile(d + "/*.txt"); more;) {
+    more = f.FindNextFile();
+    found.push_back(f.GetFileName());
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"folder.txt", "link.txt", "mail.txt"}));
+
+  struct Case {
+    const char* name;
+    UINT flags;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"mail.txt", CFile::modeRead, true},
+      {"link.txt", CFile::modeRead, true},
+      {"pipe.txt", CFile::modeRead, false},
+      {"pipe.txt", CFile::modeWrite, false},
+      {"pipe.txt", CFile::modeCreate | CFile::modeWrite, false},
+      {"pipelink.txt", CFile::modeRead, false},
+      {"socket.txt", CFile::modeRead, false},
+      {"null.txt", CFile::modeRead, false},
+      {"null.txt", CFile::modeReadWrite, false},
+      {"null.txt", CFile::modeWrite, true},  // a device written to never waits for a peer
+      {"folder.txt", CFile::modeRead, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
+    CFile file;
+    CFileException e;
+    EXPECT_EQ(file.Open(d + "/" + c.name, c.flags, &e), c.opens ? TRUE : FALSE);
+    if (!c.opens) {
+      EXPECT_NE(e.m_cause, CFileException::none);
+      EXPECT_NE(e.GetErrorMessage().find(c.name), std::string::npos);
+    }
+  }
+  EXPECT_EQ(fsys::ReadWholeFile(d + "/mail.txt"), "text");
+  EXPECT_EQ(fsys::ReadWholeFile(d + "/pipe.txt"), std::nullopt);
+  EXPECT_EQ(fsys::ReadWholeFile(d + "/null.txt"), std::nullopt);
+  // The pipe is untouched: its other end still finds nobody there.
+  struct stat st;
+  ASSERT_EQ(::stat((d + "/pipe.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ::close(sock);
 }
 
 // File names that CP932 cannot hold come back from the system's text exactly, so

@@ -60,6 +60,37 @@ TEST(WindowsAcrossProcesses, FindPostAndSendWithTheAnswerCrossingBack) {
   EXPECT_EQ(SendMessage(h, WM_USER + 7, 1, 1), 0);
 }
 
+// Another process can post only integers: a window that takes objects with a
+// message gets none from it, whatever value the other process put in wParam.
+TEST(WindowsAcrossProcesses, AMessageFromAnotherProcessNeverCarriesAPointer) {
+  struct ObjectSink : CDialog {
+    ObjectSink() : CDialog(0) {
+      OnOwnedMessage<std::string>(WM_USER + 10, [this](std::unique_ptr<std::string> object, LPARAM l) {
+        got.push_back({object != nullptr, l});
+        return LRESULT(0);
+      });
+    }
+    void BuildDialog() override { SetWindowText("object sink"); }
+    std::vector<std::pair<bool, LPARAM>> got;
+  } sink;
+  sink.Create(0, nullptr);
+  QProcess peer;
+  peer.start(QCoreApplication::applicationDirPath() + "/window_peer", {"relay", "object sink"});
+  ASSERT_TRUE(peer.waitForStarted());
+  HWND h = WaitFor("relay");
+  ASSERT_NE(h, nullptr);
+  // The peer posts WM_USER+10 with the same parameters to the sink.
+  const std::string here = "a string of this process";
+  EXPECT_TRUE(PostMessage(h, WM_USER + 9, reinterpret_cast<WPARAM>(&here), 1));
+  EXPECT_TRUE(PostMessage(h, WM_USER + 9, 0xdeadbeef, 2));
+  QElapsedTimer t;
+  t.start();
+  while (sink.got.size() < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(sink.got, (std::vector<std::pair<bool, LPARAM>>{{false, 1}, {false, 2}}));
+  EXPECT_TRUE(PostMessage(h, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(peer.waitForFinished(5000));
+}
+
 TEST(WindowsAcrossProcesses, AKilledWindowIsNotFound) {
   QProcess peer;
   peer.start(QCoreApplication::applicationDirPath() + "/window_peer", {"doomed", "nobody"});

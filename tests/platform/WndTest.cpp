@@ -139,6 +139,39 @@ TEST(WindowMessages, PayloadsAreFreedWhenTheWindowIsGoneOrDestroyedFirst) {
   EXPECT_TRUE(other.got.empty());
 }
 
+// A handler of objects gets only objects posted to it as such: no integer
+// parameter (a plain post, a send, a post from another process) becomes a pointer.
+struct Other {
+  ~Other() { ++freed; }
+  static inline int freed = 0;
+};
+
+TEST(WindowMessages, AnOwnedMessageHandlerNeverTakesAnIntegerForAPointer) {
+  constexpr UINT UM_OBJECT = WM_USER + 3;
+  struct Taker : CWnd {
+    Taker() {
+      CreateHandle();
+      OnOwnedMessage<Counted>(UM_OBJECT, [this](std::unique_ptr<Counted> object, LPARAM l) {
+        got.push_back({object != nullptr, l});
+        return LRESULT(l);
+      });
+    }
+    std::vector<std::pair<bool, LPARAM>> got;
+  };
+  Counted::alive = 0;
+  Taker t;
+  const HWND h = t.GetSafeHwnd();
+  const WPARAM bogus = 0xdeadbeef;
+  EXPECT_TRUE(PostOwnedMessage(h, UM_OBJECT, std::make_unique<Counted>(), 1));
+  EXPECT_TRUE(::PostMessage(h, UM_OBJECT, bogus, 2));
+  EXPECT_TRUE(PostOwnedMessage(h, UM_OBJECT, std::make_unique<Other>(), 3));  // not what it takes
+  EXPECT_EQ(::SendMessage(h, UM_OBJECT, bogus, 4), 4);
+  Pump();
+  EXPECT_EQ(t.got, (std::vector<std::pair<bool, LPARAM>>{{false, 4}, {true, 1}, {false, 2}, {false, 3}}));
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(Other::freed, 1);
+}
+
 TEST(WindowMessages, TimersFireByIdAndStopOnKillAndDestroy) {
   Receiver r;
   r.SetTimer(5, 10);

@@ -71,8 +71,10 @@ lacks() { ! grep -qF -- "$2" "$1"; }
 cases=(
   "nothing-missing|test|absent||1000|no||0"
   "missing-policy-present|run|present|cmake fonts-dejavu-extra|0|no||0"
+  "qt-translations-for-the-programs|run|present|qt6-translations-l10n|0|no||0"
   "missing-policy-absent|test|absent|fonts-dejavu-extra dovecot-pop3d|0|no||0"
   "missing-with-sudo|test|absent|nkf xvfb|1000|yes||0"
+  "test-desktop-missing|test|absent|xvfb openbox trayer haskell-gtk-sni-tray-utils dbus-daemon dbus-bin|0|no||0"
   "missing-without-sudo|run|absent|libsodium-dev|1000|no||1"
   "sudo-wants-a-password|run|absent|libsodium-dev|1000|password||1"
   "update-fails|run|absent|cmake|0|no|update|1"

@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "core/SpinButtonCtrl.h"
+#include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/secret/Secret.h"
 #include "shared/UserMessages.h"
@@ -193,6 +194,57 @@ TEST_F(EmailPageTest, MissingAndTooLongFieldsAreRefusedWithAClearMessage) {
   MailProfile p;
   ASSERT_TRUE(store->FindCopy(std::string(298, 'n'), &p));
   EXPECT_EQ(p.Password(), std::string(maxPassword, 'p'));
+}
+
+// The store and the server take CP932 only: a field with characters it lacks is
+// refused at once, naming them (never those of the password), and nothing is saved.
+TEST_F(EmailPageTest, CharactersOutsideCp932AreNamedAndNothingIsSaved) {
+  CPropertyPage* page = OpenMail();
+  const std::string typed = cp932::FromQString(QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd\xE2\x82\xAC"));
+  struct Case {
+    std::string name, server, user, password;
+    std::string box;
+  } const cases[] = {
+      {"home", "pop.example.jp", typed, "secret",
+       CP932("ﾛｸﾞｲﾝｱｶｳﾝﾄに使えない文字があります：「ä」「ö」「€」\nShift_JIS (CP932) "
+             "にない文字は保存できません。この文字を除いて入力し直してください。")},
+      {"home", "pop.example.jp", "taro", typed,
+       CP932("ﾛｸﾞｲﾝﾊﾟｽﾜｰﾄﾞに使えない文字があります。\nShift_JIS (CP932) "
+             "にない文字は保存できません。その文字を除いて入力し直してください。")},
+      {cp932::FromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80"), "pop.example.jp", "taro", "secret",
+       CP932("ﾌﾟﾛﾌｧｲﾙ名称に使えない文字があります：「é」「😀」\nShift_JIS (CP932) "
+             "にない文字は保存できません。この文字を除いて入力し直してください。")},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    Click(page, CEmailPage::IDC_NEW);
+    Fill(c.name, c.server, c.user, c.password);
+    Click(page, CEmailPage::IDC_REGISTER);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(cp932::ToQString(boxes[0].text), cp932::ToQString(c.box));
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONWARNING));
+    // The group stays open with the text as typed.
+    EXPECT_TRUE(page->GetDlgItem(CEmailPage::IDC_REGISTER)->isEnabled());
+    EXPECT_EQ(page->GetDlgItemText(CEmailPage::IDC_USER), c.user);
+    Click(page, CEmailPage::IDC_CANCEL);
+  }
+  EXPECT_TRUE(Names().isEmpty());
+  EXPECT_FALSE(fsys::Exists(programDir + "/mbox/account/acc.sdb"));
+  EXPECT_FALSE(fsys::IsDirectory(programDir + "/mbox/data/usr00000000"));
+
+  // An existing profile is not changed either.
+  Click(page, CEmailPage::IDC_NEW);
+  Fill("home", "pop.example.jp", "taro", "secret");
+  Click(page, CEmailPage::IDC_REGISTER);
+  Select("home");
+  Click(page, CEmailPage::IDC_EDIT);
+  boxes.clear();
+  Page()->SetDlgItemText(CEmailPage::IDC_PASSWORD, typed);
+  Click(page, CEmailPage::IDC_REGISTER);
+  EXPECT_EQ(boxes.size(), 1u);
+  MailProfile p;
+  ASSERT_TRUE(Store()->FindCopy("home", &p));
+  EXPECT_EQ(p.Password(), "secret");
 }
 
 TEST_F(EmailPageTest, TheScheduleIsLoadedEditedAndWrittenBeforeTheTrayManagerHearsOfIt) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
@@ -118,9 +119,13 @@ TEST_F(BackgroundPageTest, AFileChosenInTheSystemDialogIsStoredAsAPathThatOpensI
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       if (!dialog || !dialog->isVisible() || answered) continue;
-      answered = true;
       dialog->selectFile(QString::fromStdString(fsPath));
+      // While its name field has the focus the dialog leaves the field as it is:
+      // type the path there, as a user would.
+      auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
+      if (dialog->selectedFiles().isEmpty() && name) name->setText(QString::fromStdString(fsPath));
       static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
+      answered = !dialog->isVisible();
     }
   });
   chooser.start(10);

@@ -6,7 +6,9 @@
 
 #include "caldb/CalendarDB.h"
 #include "platform/Resources.h"
+#include "tests/caldb/CalDbTestEnv.h"
 #include "tests/platform/db/SchemaDatabase.h"
+#include "view3d/MarqueeTicker.h"
 #include "tests/settings/SheetFixture.h"
 
 namespace settingstest {
@@ -119,6 +121,36 @@ TEST_F(RulePageTest, AddsChangesAndDeletesRulesOfTheDatabase) {
   EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION);
   EXPECT_TRUE(Names().isEmpty());
   EXPECT_EQ(sheet->RulePage().GetSelectedRuleId(), -1);
+}
+
+// The database holds UTF-8: a rule's names with characters CP932 lacks are stored as
+// real UTF-8, listed as typed, and the ticker names the day with them.
+TEST_F(RulePageTest, NamesWithCharactersCp932LacksReachTheTickerAsTyped) {
+  CPropertyPage* page = OpenRules();
+  Click(page, CCalRulePage::IDC_NEW);
+  Type(CCalRulePage::IDC_RULE_NAME, "Caf\xC3\xA9 \xF0\x9F\x98\x80");
+  Type(CCalRulePage::IDC_DISP_NAME, "Jos\xC3\xA9の日 \xE2\x82\xAC");
+  Type(CCalRulePage::IDC_YEAR_FROM, "2000");
+  Type(CCalRulePage::IDC_YEAR_TO, "2099");
+  Type(CCalRulePage::IDC_MONTH, "3");
+  Type(CCalRulePage::IDC_DAY, "9");
+  Click(page, CCalRulePage::IDC_MYDAY);
+  Click(page, CCalRulePage::IDC_REGISTER);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Names(), QStringList{QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x98\x80")});
+  EXPECT_EQ(Sql("SELECT fRuleName || '/' || fDispName FROM tblRule"),
+            "Caf\xC3\xA9 \xF0\x9F\x98\x80/Jos\xC3\xA9の日 \xE2\x82\xAC");
+  SelectRow(0);
+  EXPECT_EQ(Page()->GetDlgItemAs<QLineEdit>(CCalRulePage::IDC_DISP_NAME)->text(),
+            QString::fromUtf8("Jos\xC3\xA9の日 \xE2\x82\xAC"));
+
+  caldbtest::ReplyWindow<CMarqueeItemList> view(UM_MARQUEE_READY);
+  ASSERT_TRUE(db->GetAnivDayList(view.GetSafeHwnd(), 2027, 3));
+  ASSERT_TRUE(view.WaitForReplies(1));
+  ASSERT_TRUE(view.replies[0].payload);
+  ASSERT_EQ(view.replies[0].payload->GetCount(), 1);
+  EXPECT_EQ(cp932::ToQString(CMarqueeTicker::ItemText(*view.replies[0].payload->begin())),
+            QString::fromUtf8("9日:Jos\xC3\xA9の日 \xE2\x82\xAC    "));  // with the gap to the next
 }
 
 TEST_F(RulePageTest, ARuleMustHaveAFirstYearAndExactlyOneForm) {

@@ -103,6 +103,7 @@ TEST_F(Sheet, EscapeClosesLikeTheCloseBox) {
 
 TEST_F(Sheet, APageNeverShownWritesNothing) {
   CControlPanel& s = Open();
+  Pump();  // shown, so it has a place to store
   s.close();
   Pump();
   // Only the sheet's own placement is stored.
@@ -161,9 +162,10 @@ TEST_F(Sheet, ReopensAtTheTopLeftCornerItWasClosedAt) {
   QSize size;
   {
     CControlPanel& s = Open();
-    s.move(140, 90);
-    size = s.frameGeometry().size();
-    const RECT r = s.GetWindowRect();
+    s.SetPlacementPosition(140, 90);
+    size = s.size();
+    RECT r{};
+    ASSERT_TRUE(s.GetPlacement(&r));
     s.close();
     Pump();
     SavedWindowRect saved;
@@ -174,11 +176,12 @@ TEST_F(Sheet, ReopensAtTheTopLeftCornerItWasClosedAt) {
     EXPECT_EQ(saved.cy, r.bottom - r.top);
   }
   CControlPanel& again = Open();
-  const RECT r = again.GetWindowRect();
+  RECT r{};
+  ASSERT_TRUE(again.GetPlacement(&r));
   EXPECT_EQ(r.left, 140);
   EXPECT_EQ(r.top, 90);
   // Its own size, not the saved one.
-  EXPECT_EQ(again.frameGeometry().size(), size);
+  EXPECT_EQ(again.size(), size);
 }
 
 TEST_F(Sheet, TheSettingsOnlyRunShowsTheSheetAndEndsWhenItCloses) {

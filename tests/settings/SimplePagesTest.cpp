@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Timing.h"
 #include "shared/UserMessages.h"
+#include "tests/platform/db/SchemaDatabase.h"
 #include "tests/settings/SheetFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -207,6 +208,27 @@ TEST_F(StaffrollPageTest, TheOwnTextTakesAtMost4096Characters) {
   edit->insertPlainText(QString(5000, QLatin1Char('x')));
   EXPECT_EQ(edit->toPlainText().size(), 4096);
   EXPECT_TRUE(edit->toPlainText().startsWith("abc"));
+}
+
+// The settings store holds UTF-8: a text with characters CP932 lacks is stored as
+// real UTF-8 and shown again exactly as typed.
+TEST_F(StaffrollPageTest, AnOwnTextWithCharactersCp932LacksComesBackAsTyped) {
+  const QString typed = QString::fromUtf8(">Jos\xC3\xA9 \xF0\x9F\x98\x80\ncaf\xC3\xA9 \xE2\x82\xAC");
+  {
+    CControlPanel& s = Open();
+    ShowTab(kStaff);
+    CPropertyPage* page = s.GetPage(kStaff);
+    Click(page, CStaffrollPage::IDC_OWN);
+    page->GetDlgItemAs<QPlainTextEdit>(CStaffrollPage::IDC_TEXT)->setPlainText(typed);
+    ClickClose();
+  }
+  EXPECT_EQ(lumitest::RawQuery(registry::StoreFilePath(),
+                               "SELECT data FROM reg_value WHERE section = 'StaffScroll' AND name = 'ScrollText'"),
+            ">Jos\xC3\xA9 \xF0\x9F\x98\x80\r\ncaf\xC3\xA9 \xE2\x82\xAC");
+  sheet.reset();
+  CControlPanel& s = Open();
+  ShowTab(kStaff);
+  EXPECT_EQ(s.GetPage(kStaff)->GetDlgItemAs<QPlainTextEdit>(CStaffrollPage::IDC_TEXT)->toPlainText(), typed);
 }
 
 using MailDisplayPageTest = SheetTest;

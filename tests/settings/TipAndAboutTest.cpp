@@ -127,6 +127,18 @@ TEST_F(TipTest, TheButtonStoresTheShowAtStartBoxAndEscapeDoesNot) {
   EXPECT_FALSE(after.GetShowAtStartup());
 }
 
+// The close box closes as the dialog's "閉じる" button does: the box's state is stored.
+TEST_F(TipTest, TheCloseBoxStoresTheShowAtStartBoxAsTheButtonDoes) {
+  WriteTips("a\r\nb\r\n");
+  CTipDlg tip;
+  QTimer::singleShot(0, &tip, [&tip] {
+    tip.GetDlgItemAs<QCheckBox>(CTipDlg::IDC_STARTUP)->setChecked(false);
+    tip.close();
+  });
+  EXPECT_EQ(tip.DoModal(), IDOK);
+  EXPECT_EQ(registry::GetDword("Tip", "StartUp").value_or(-1), 1);
+}
+
 TEST_F(TipTest, TheShippedTipsAreJapaneseTextOfTheProgram) {
   const std::string shipped = lumitest::ReadFile(lumitest::BuildBinDir() + "/tips.txt");
   ASSERT_FALSE(shipped.empty());

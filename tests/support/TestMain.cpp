@@ -1,16 +1,41 @@
 // Entry point of every test program: a QApplication on the offscreen platform
-// (unless the run asks for another), and fresh settings and runtime folders per
-// process, so test cases never see each other's state.
+// (unless the run asks for another, or the program runs on the test desktop),
+// and fresh settings and runtime folders per process, so test cases never see
+// each other's state.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/DesktopState.h"
 #include "tests/support/TestEnv.h"
 
+namespace {
+
+// A DESKTOP program's cases run on the desktop of the test run, which its state
+// file describes; the programs they start inherit it.
+bool UseTestDesktop() {
+  const char* path = std::getenv("LUMI_DESKTOP_STATE");
+  if (!path) return true;
+  lumitest::DesktopState state;
+  if (!lumitest::ReadDesktopState(path, &state)) {
+    std::fprintf(stderr, "no test desktop is described by %s (is the fixture desktop_start run?)\n", path);
+    return false;
+  }
+  setenv("DISPLAY", state["DISPLAY"].c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", state["DBUS_SESSION_BUS_ADDRESS"].c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!UseTestDesktop()) return 3;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QTemporaryDir root(QDir::tempPath() + "/lumitest-XXXXXX");
   if (!root.isValid()) return 3;

@@ -4,6 +4,8 @@
 // rectangle across runs.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +22,10 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/RemoteWindow.h"
+#include "platform/RuntimeDir.h"
 #include "shared/ModulePath.h"
+#include "shared/UserMessages.h"
 #include "shared/account/AccountList.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
@@ -60,18 +65,7 @@ class Viewer : public ::testing::Test {
   }
   // A new profile; its mail folder, with "OldMail" made unless told otherwise.
   std::string AddProfile(const std::string& name, bool withOldMail = true) {
-    CAccountList accounts;
-    accounts.SetPaths();
-    EXPECT_GE(accounts.Load(), 0);
-    MailProfile p;
-    p.field[MailProfile::kName] = cp932::FromUtf8(name);
-    p.field[MailProfile::kServer] = "127.0.0.1";
-    EXPECT_EQ(accounts.Add(p), 1);
-    EXPECT_GE(accounts.Save(), 1);
-    MailProfile stored;
-    EXPECT_EQ(accounts.FindCopy(p.Name(), &stored), 1);
-    if (withOldMail) fsys::CreateDirectory(stored.Folder() + "/OldMail");
-    return stored.Folder();
+    return traytest::AddProfile(name, withOldMail);
   }
   void Open() {
     dlg = std::make_unique<COldMailDlg>();
@@ -282,6 +276,61 @@ TEST_F(Viewer, AFileErrorWhileCopyingIsShownAndNothingIsPosted) {
   EXPECT_EQ(ReadFile(dir + "/read.log"), "");
 }
 
+// Whatever another process put into an OldMail folder, the listing never waits
+// on it: a pipe named like a saved mail (nobody writes to it) and a folder are
+// passed over, and the saved mail beside them is listed and read.
+TEST_F(Viewer, APipeOrAFolderNamedLikeASavedMailIsPassedOver) {
+  const std::string folder = AddProfile("p");
+  ASSERT_EQ(::mkfifo((folder + "/OldMail/pipe.txt").c_str(), 0600), 0);
+  fsys::CreateDirectory(folder + "/OldMail/folder.txt");
+  const std::string mail = SavedMail("t", "f", "s", "2026/01/02 03:04", "b4\r\nb5\r\n");
+  WriteFile(folder + "/OldMail/one.txt", mail);
+  Open();
+  ASSERT_EQ(dlg->List()->GetItemCount(), 1);
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"s"}));
+  ClickRow(0);
+  ASSERT_TRUE(WaitUntil([&] { return !dlg->PreviewText().empty(); }));
+  EXPECT_EQ(ReadMail(), mail);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The preview message names its mail by an object of the viewer's own list: a post
+// of that message number with any value, from this process or through the window's
+// socket from another, changes nothing (and never reads memory at that value).
+TEST_F(Viewer, APreviewMessageWithAValueForAPointerChangesNothing) {
+  const std::string folder = AddProfile("p");
+  WriteFile(folder + "/OldMail/one.txt", SavedMail("t", "f", "s", "r", "b4\r\nb5\r\n"));
+  traytest::CalendarPeer calendar("100", dir);
+  ASSERT_NE(calendar.Window(), nullptr);
+  Open();
+  // The viewer's socket, as another process finds it.
+  const std::string caption = dlg->GetWindowText();
+  std::string socket;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (DIR* d = ::opendir(RuntimeDir().c_str())) {
+      while (dirent* e = ::readdir(d))
+        if (std::string(e->d_name).rfind(remote_window::SocketPrefix(caption), 0) == 0)
+          socket = RuntimeDir() + "/" + e->d_name;
+      ::closedir(d);
+    }
+    return !socket.empty();
+  }));
+  const HWND remote = remote_window::HandleForSocket(socket);
+  for (const WPARAM bogus : {WPARAM(0xdeadbeef), WPARAM(1), ~WPARAM(0)}) {
+    EXPECT_TRUE(::PostMessage(remote, UM_OLDMAIL_PREVIEW, bogus, 0));
+    EXPECT_TRUE(dlg->PostMessage(UM_OLDMAIL_PREVIEW, bogus, 0));
+  }
+  dlg->SendMessage(UM_OLDMAIL_PREVIEW, 0xdeadbeef, 0);
+  WaitUntil([] { return false; }, 300);
+  EXPECT_FALSE(fsys::Exists(dir + "/readmail.tmp"));
+  EXPECT_EQ(dlg->GetDlgItemAs<QLabel>(COldMailDlg::IDC_PREVIEW)->text(), "-- Preview --");
+  EXPECT_EQ(ReadFile(dir + "/read.log"), "");
+  // A click still previews its row.
+  ClickRow(0);
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(dir + "/read.log") != ""; }));
+  EXPECT_EQ(dlg->PreviewText(), "b5\r\n");
+}
+
 TEST_F(Viewer, OpenHandsTheSelectedFileToTheViewer) {
   const std::string folder = AddProfile("p");
   WriteFile(folder + "/OldMail/one.txt", SavedMail("t", "f", "s", "r", ""));
@@ -305,19 +354,21 @@ TEST_F(Viewer, ReopensAtTheRectangleItClosedAt) {
   RECT first{}, moved{};
   dlg = std::make_unique<COldMailDlg>();
   QTimer::singleShot(0, [&] {
-    first = dlg->GetWindowRect();
+    ASSERT_TRUE(dlg->GetPlacement(&first));
     // Without a stored rectangle it opens on the screen, though its owner is off it.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(QRect(first.left, first.top, first.Width(), first.Height())));
-    dlg->MoveWindow(120, 80, 640, 400);
-    moved = dlg->GetWindowRect();
+    dlg->SetPlacement(120, 80, 640, 400);
+    ASSERT_TRUE(dlg->GetPlacement(&moved));
     // The controls follow the size, placed from the window's bottom edge in client
     // co-ordinates (the frame's lower border included).
-    const int bottom = dlg->frameGeometry().bottom() + 1 - dlg->geometry().top();
+    const QRect outer = dlg->frameGeometry();
+    const int bottom = outer.bottom() + 1 - dlg->geometry().top();
     EXPECT_EQ(dlg->GetDlgItem(IDOK)->geometry(), QRect(10, bottom - 40, 120, 30));
     EXPECT_EQ(dlg->GetDlgItem(COldMailDlg::IDC_OPEN)->geometry(), QRect(10, bottom - 80, 120, 30));
-    EXPECT_EQ(dlg->List()->geometry(), QRect(5, 5, 620, 280));
-    EXPECT_EQ(dlg->GetDlgItem(COldMailDlg::IDC_PREVIEW)->geometry(), QRect(140, bottom - 80, 480, 70));
+    EXPECT_EQ(dlg->List()->geometry(), QRect(5, 5, outer.width() - 20, outer.height() - 120));
+    EXPECT_EQ(dlg->GetDlgItem(COldMailDlg::IDC_PREVIEW)->geometry(),
+              QRect(140, bottom - 80, outer.width() - 160, 70));
     SendCommand(dlg.get(), IDOK);  // "閉じる"
   });
   EXPECT_EQ(dlg->DoModal(), IDOK);
@@ -330,8 +381,8 @@ TEST_F(Viewer, ReopensAtTheRectangleItClosedAt) {
   dlg = std::make_unique<COldMailDlg>();
   RECT reopened{};
   QTimer::singleShot(0, [&] {
-    reopened = dlg->GetWindowRect();
-    dlg->MoveWindow(30, 40, 500, 300);
+    EXPECT_TRUE(dlg->GetPlacement(&reopened));
+    dlg->SetPlacement(30, 40, 500, 300);
     dlg->SendMessage(WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(dlg->DoModal(), IDCANCEL);

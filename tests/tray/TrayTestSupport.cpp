@@ -1,14 +1,19 @@
 #include "tests/tray/TrayTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <sstream>
 
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/WindowFind.h"
 #include "platform/Wnd.h"
 #include "shared/ModulePath.h"
+#include "shared/account/AccountList.h"
 #include "tests/support/TestEnv.h"
 
 namespace traytest {
@@ -21,6 +26,21 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+std::string AddProfile(const std::string& nameUtf8, bool withOldMail) {
+  CAccountList accounts;
+  accounts.SetPaths();
+  EXPECT_GE(accounts.Load(), 0);
+  MailProfile p;
+  p.field[MailProfile::kName] = cp932::FromUtf8(nameUtf8);
+  p.field[MailProfile::kServer] = "127.0.0.1";
+  EXPECT_EQ(accounts.Add(p), 1);
+  EXPECT_GE(accounts.Save(), 1);
+  MailProfile stored;
+  EXPECT_EQ(accounts.FindCopy(p.Name(), &stored), 1);
+  if (withOldMail) fsys::CreateDirectory(stored.Folder() + "/OldMail");
+  return stored.Folder();
 }
 
 StandInFolder::StandInFolder() {

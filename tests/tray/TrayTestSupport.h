@@ -42,6 +42,10 @@ class CalendarPeer {
   HWND m_window = nullptr;
 };
 
+// A new mail profile in the account store; its mail folder, with "OldMail" made
+// unless told otherwise.
+std::string AddProfile(const std::string& nameUtf8, bool withOldMail = true);
+
 // Handles events until the condition holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 

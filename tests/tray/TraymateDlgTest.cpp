@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -24,6 +27,8 @@
 #include "tray/AboutDlg.h"
 #include "tray/MenuResource.h"
 #include "tray/NotifyArea.h"
+#include "tray/OldMailDlg.h"
+#include "tray/OldMailListCtrl.h"
 #include "tray/TraymateDlg.h"
 
 namespace {
@@ -44,7 +49,8 @@ struct StandInArea : CNotifyArea {
     if (last == this) last = nullptr;
   }
   bool IsAvailable() const override { return true; }
-  void ShowIcon(const QIcon& i, const QString& t, MouseHandler h) override {
+  void ShowIcon(const QIcon& i, const QString& t, QMenu* m, MouseHandler h) override {
+    menu = m;
     icon = i;
     tip = t;
     onMouse = std::move(h);
@@ -54,6 +60,7 @@ struct StandInArea : CNotifyArea {
   bool IsIconShown() const override { return shown; }
   QIcon icon;
   QString tip;
+  QMenu* menu = nullptr;
   MouseHandler onMouse;
   bool shown = false;
 };
@@ -165,6 +172,31 @@ TEST_F(TrayDialog, IconClicksShowTheMenuOrStartTheCalendarAndExitRemovesTheIcon)
   EXPECT_EQ(dlg->DoModal(), IDOK);
   EXPECT_EQ(StandInArea::live, 0);  // the icon is gone with the window
   EXPECT_EQ(FindWindow("#32770", "Lumivera2001 Manager"), nullptr);
+}
+
+TEST_F(TrayDialog, HostsThatShowTheMenuThemselvesGetTheIconMenuAndItsCommandsRun) {
+  SetNotifyAreaFactoryForTesting([] { return std::make_unique<StandInArea>(); });
+  Open();
+  StandInArea* area = StandInArea::last;
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->menu, nullptr);
+  std::vector<QString> texts;
+  QAction* newMail = nullptr;
+  for (QAction* a : area->menu->actions()) {
+    texts.push_back(a->isSeparator() ? "-" : a->text());
+    if (QMenu* sub = a->menu())
+      for (QAction* s : sub->actions())
+        if (s->data().toInt() == CTraymateDlg::ID_NEW_MAIL) newMail = s;
+  }
+  EXPECT_EQ(texts,
+            (std::vector<QString>{"Lumivera2001 起動", "-", "動作設定", "電子メール", "-", "バージョン情報", "終了"}));
+  ASSERT_NE(newMail, nullptr);
+  newMail->trigger();  // the host tells the item that this command was chosen
+  EXPECT_EQ(folder.WaitForStarts(1), (std::vector<std::string>{"1:/newmail"}));
+  // The menu goes with the icon.
+  QPointer<QMenu> menu = area->menu;
+  dlg->DestroyWindow();
+  EXPECT_TRUE(menu.isNull());
 }
 
 TEST_F(TrayDialog, TheMenuResourceHoldsEveryCommand) {
@@ -302,6 +334,30 @@ TEST_F(TrayDialog, SavedMailCommandRunsTheViewerWhileTheScheduleTicksOn) {
   EXPECT_TRUE(tickedDuringViewer);
   EXPECT_EQ(folder.Starts().front(), "1:/mail_auto");
   EXPECT_EQ(FindWindow("#32770", cp932::FromUtf8("Lumivera 既着メール表示")), nullptr);
+  EXPECT_TRUE(dlg->IsAlive());
+}
+
+// A pipe named like a saved mail, which nobody writes to, holds nothing up: the
+// viewer lists the saved mail beside it, and the schedule's check still starts.
+TEST_F(TrayDialog, APipeAmongTheSavedMailsHoldsUpNeitherTheViewerNorTheSchedule) {
+  const std::string mailFolder = traytest::AddProfile("p");
+  ASSERT_EQ(::mkfifo((mailFolder + "/OldMail/a.txt").c_str(), 0600), 0);
+  lumitest::WriteFile(mailFolder + "/OldMail/b.txt", cp932::FromUtf8("宛先    : t\r\n送信元  : f\r\n題名    : s\r\n"));
+  SetSchedule(2, 1);
+  CTraymateDlg::SetScheduleTickForTesting(50);
+  Open();
+  int rows = -1;
+  bool ticked = false;
+  QTimer::singleShot(0, [&] {
+    HWND viewer = FindWindow("#32770", cp932::FromUtf8("Lumivera 既着メール表示"));
+    if (auto* dlgWnd = dynamic_cast<COldMailDlg*>(FromHandle(viewer))) rows = dlgWnd->List()->GetItemCount();
+    ticked = WaitUntil([&] { return folder.Starts().size() == 1; }, 5000);
+    PostMessage(viewer, WM_CLOSE, 0, 0);
+  });
+  SendCommand(dlg.get(), CTraymateDlg::ID_OLD_MAIL);
+  EXPECT_EQ(rows, 1);
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(folder.Starts().front(), "1:/mail_auto");
   EXPECT_TRUE(dlg->IsAlive());
 }
 

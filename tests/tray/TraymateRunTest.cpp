@@ -3,6 +3,7 @@
 // a real POP3 mailbox.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -99,6 +100,37 @@ TEST(TraymateRun, RefusedRuntimeFolderIsReportedAndFailsTheRun) {
     const QStringList inside = folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_TRUE(inside.isEmpty()) << inside.join(' ').toStdString();
   }
+}
+
+// What another process of the user leaves or sends: a pipe named like a saved mail
+// (nobody writes to it) in an OldMail folder, and preview messages whose wParam
+// holds any value. The viewer still opens and lists the mail beside the pipe, the
+// values are never used as pointers, and the tray manager ends normally.
+TEST(TraymateRun, APipeAmongTheSavedMailsAndForeignPreviewMessagesLeaveItRunning) {
+  traytest::StandInFolder folder;
+  ASSERT_TRUE(lumitest::CopyProgram("Traymate", folder.Dir()));
+  const std::string mailFolder = traytest::AddProfile("p");
+  ASSERT_EQ(::mkfifo((mailFolder + "/OldMail/pipe.txt").c_str(), 0600), 0);
+  lumitest::WriteFile(mailFolder + "/OldMail/mail.txt", CP932("宛先    : t\r\n送信元  : f\r\n題名    : s\r\n"));
+  auto tray = StartTraymate(folder.Dir());
+  HWND manager = WaitForManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(PostMessage(manager, WM_COMMAND, 1005, 0));  // "既着メール表示"
+  HWND viewer = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (viewer = FindWindow("#32770", CP932("Lumivera 既着メール表示"))) != nullptr; }));
+  for (const WPARAM bogus : {WPARAM(0xdeadbeef), WPARAM(8), ~WPARAM(0)})
+    EXPECT_TRUE(PostMessage(viewer, UM_OLDMAIL_PREVIEW, bogus, 0));
+  EXPECT_EQ(SendMessage(viewer, UM_OLDMAIL_PREVIEW, 0x1000, 0), 0);  // answered: the viewer is alive
+  EXPECT_TRUE(IsWindow(viewer));
+  EXPECT_EQ(tray->state(), QProcess::Running);
+  EXPECT_FALSE(fsys::Exists(folder.Dir() + "/readmail.tmp"));
+
+  EXPECT_TRUE(PostMessage(viewer, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(viewer); }));
+  EXPECT_TRUE(PostMessage(manager, WM_COMMAND, 1, 0));  // "終了"
+  ASSERT_TRUE(tray->waitForFinished(10000));
+  EXPECT_EQ(tray->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tray->exitCode(), 0);
 }
 
 TEST(TraymateRun, OneMinuteScheduleHasTheMainProgramFetchAMailbox) {

@@ -193,4 +193,36 @@ TEST_F(ScrollTextDrawing, ALineThatHasLeftTheRectangleIsDroppedOnePerStep) {
   EXPECT_EQ(text.GetCount(), 1) << "at most one line per step";
 }
 
+// A mail with a long paragraph (a quoted-printable mail joined into one line)
+// rolls through the same pictures whether each line is laid out anew at every
+// frame and drawn whole, or laid out once and drawn only inside the rectangle.
+TEST_F(ScrollTextDrawing, ALongLineRollsThroughTheSamePicturesFromItsKeptLayout) {
+  std::string paragraph;
+  for (int i = 0; i < 500; ++i) paragraph += cp932::FromUtf8(i % 9 ? "長い段落の文字" : "with words ");
+  const std::string mail = cp932::FromUtf8("宛先    : a\r\n題名    : 長い行\r\n\r\n") + paragraph + "\r\n\r\n" +
+                           cp932::FromUtf8("> 引用\r\n最後の行");
+  CScrollText roll;
+  roll.SetText(mail);
+  Frame(roll, FALSE);
+  int frames = 0;
+  for (const int step : {150, 200, 700, 1000, 1000, 1000, 300}) {
+    roll.AdvancePixels(step);
+    SCOPED_TRACE("top " + std::to_string(roll.GetTop()) + ", lines " + std::to_string(roll.GetCount()));
+    QImage pictures[2];
+    double risen[2];
+    for (int kept = 0; kept < 2; ++kept) {
+      gdi::SetTextLayoutCacheForTesting(kept == 1);
+      risen[kept] = Frame(roll, FALSE);
+      pictures[kept] = image.copy();
+    }
+    gdi::SetTextLayoutCacheForTesting(true);
+    EXPECT_EQ(risen[0], risen[1]);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    QRect ink;
+    Frame(roll, FALSE, &ink);
+    if (!ink.isEmpty()) ++frames;
+  }
+  EXPECT_GE(frames, 6) << "the text was in the rectangle";
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "mail/read/MailFilterDialog.h"
 #include "mail/read/MailFilterList.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "settings/MailFilterOpener.h"
 #include "tests/support/SemaphoreHolder.h"
@@ -140,6 +141,33 @@ TEST(MailFilterDialogTest, EditsAndSavesTheListOnClose) {
   EXPECT_EQ(after.Entries(), (std::vector<std::string>{"alpha@example.jp", cp932::FromUtf8(" 迷惑.example ")}));
 }
 
+// Senders' addresses are CP932 text: an entry with a character it lacks could never
+// match, so it is refused at once, naming the character, and never saved.
+TEST(MailFilterDialogTest, AnEntryWithCharactersCp932LacksIsRefusedNamingThem) {
+  std::vector<MessageBoxCall> boxes;
+  SetMessageBoxHook([&boxes](const MessageBoxCall& call) {
+    boxes.push_back(call);
+    return IDOK;
+  });
+  QPointer<CMailFilterDialog> dlg = Open(1);
+  ASSERT_TRUE(dlg);
+  auto* entries = dlg->GetDlgItemAs<QListWidget>(CMailFilterDialog::IDC_ENTRIES);
+  auto* edit = dlg->GetDlgItemAs<QLineEdit>(CMailFilterDialog::IDC_ENTRY);
+  const QString typed = QString::fromUtf8("jos\xC3\xA9@example.jp");
+  edit->setText(typed);
+  SendCommand(dlg, CMailFilterDialog::IDC_ADD);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(cp932::ToQString(boxes[0].text),
+            QString::fromUtf8("メールアドレス、ホスト名に使えない文字があります：「é」\nShift_JIS (CP932) "
+                              "にない文字は保存できません。この文字を除いて入力し直してください。"));
+  EXPECT_EQ(entries->count(), 0);
+  EXPECT_EQ(edit->text(), typed);
+  SendCommand(dlg, IDOK);
+  Pump();
+  SetMessageBoxHook(nullptr);
+  EXPECT_FALSE(registry::GetString("DispAddress", "address0000").has_value());
+}
+
 TEST(MailFilterDialogTest, EscapeLeavesWithoutSavingAndFreesTheLock) {
   QPointer<CMailFilterDialog> dlg = Open(1);
   ASSERT_TRUE(dlg && dlg->HoldsLock());
@@ -151,6 +179,22 @@ TEST(MailFilterDialogTest, EscapeLeavesWithoutSavingAndFreesTheLock) {
   CMailFilterList stored(1);
   stored.Load();
   EXPECT_TRUE(stored.Entries().empty());
+  CNamedSemaphore lock(CMailFilterDialog::SemaphoreName());
+  EXPECT_TRUE(lock.TryAcquire());
+}
+
+// The dialog has one way to close, "閉じる", and the close box takes it: the list is saved.
+TEST(MailFilterDialogTest, TheCloseBoxSavesAsTheCloseButtonDoes) {
+  QPointer<CMailFilterDialog> dlg = Open(0);
+  ASSERT_TRUE(dlg && dlg->HoldsLock());
+  dlg->GetDlgItemAs<QLineEdit>(CMailFilterDialog::IDC_ENTRY)->setText("a@b");
+  SendCommand(dlg, CMailFilterDialog::IDC_ADD);
+  dlg->close();
+  Pump();
+  EXPECT_FALSE(dlg);
+  CMailFilterList stored(0);
+  stored.Load();
+  EXPECT_EQ(stored.Entries(), (std::vector<std::string>{"a@b"}));
   CNamedSemaphore lock(CMailFilterDialog::SemaphoreName());
   EXPECT_TRUE(lock.TryAcquire());
 }

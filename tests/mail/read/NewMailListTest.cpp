@@ -410,6 +410,24 @@ TEST_F(NewMailListTest, OpenCopiesTheMailLastHandedOverIntoTmpAndOpensIt) {
   setenv("PATH", path.c_str(), 1);
 }
 
+// The close box that a window manager adds (a close event, as Alt+F4 sends too)
+// closes the list as "閉じる" does: every mail stays new.
+TEST_F(NewMailListTest, TheCloseBoxClosesWithoutMarkingAnythingRead) {
+  TheProfileNames().SetEmailDisplay(0, 0, 1);
+  StoreThree();
+  const std::string index0 = lumitest::ReadFile(m_folders[0] + "/newmessage.txt");
+  CNewMailDlg* dlg = OpenList();
+  Pump();
+  ASSERT_TRUE(dlg->isVisible());
+  EXPECT_FALSE(dlg->close());  // the window decides; it destroys itself
+  Pump();
+  EXPECT_FALSE(dlg->IsAlive());
+  EXPECT_TRUE(Closed());
+  for (const std::string& mail : {m_taro, m_ads, m_boss}) EXPECT_TRUE(fsys::Exists(mail));
+  EXPECT_EQ(lumitest::ReadFile(m_folders[0] + "/newmessage.txt"), index0);
+  EXPECT_FALSE(fsys::Exists(m_folders[0] + "/OldMail"));
+}
+
 TEST_F(NewMailListTest, EscapeMarksAllMailsRead) {
   TheProfileNames().SetEmailDisplay(0, 0, 1);
   StoreThree();

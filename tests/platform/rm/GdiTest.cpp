@@ -195,3 +195,65 @@ TEST_F(Gdi, PrefixesAndBackgroundModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// What DrawText leaves on the image, laid out anew at every call and drawing all
+// rows, or from the kept layout drawing only the rows in the clip: the same.
+TEST_F(Gdi, KeptLayoutsAndClippedRowsDrawTheSamePicture) {
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i) paragraph += cp932::FromUtf8(i % 7 ? "日本語の文章" : "and words ");
+  struct Case {
+    const char* name;
+    std::string text;
+    RECT rect;
+    UINT format;
+    RECT clip;  // {0,0,0,0}: none
+  };
+  const Case cases[] = {
+      {"wrapped, far above and below the clip",
+       paragraph,
+       {10, -200, 300, 0},
+       DT_WORDBREAK | DT_NOCLIP,
+       {0, 40, 320, 120}},
+      {"wrapped, starting below the clip", paragraph, {10, 100, 300, 0}, DT_WORDBREAK | DT_NOCLIP, {0, 0, 320, 110}},
+      {"wrapped inside its own rectangle", paragraph, {20, -55, 250, 140}, DT_WORDBREAK, {0, 0, 0, 0}},
+      {"centred lines",
+       cp932::FromUtf8("一行目\r\n二行目は長め\r\n\r\n四"),
+       {0, -7, 320, 160},
+       DT_CENTER,
+       {0, 0, 0, 0}},
+      {"right, with a prefix", cp932::FromUtf8("&File と &&"), {0, 0, 300, 40}, DT_RIGHT | DT_SINGLELINE, {0, 0, 0, 0}},
+      {"bottom line", "12.5 fps", {0, 0, 320, 160}, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP, {0, 0, 0, 0}},
+      {"tabs", "a\tb\r\n\tc", {5, 5, 300, 100}, DT_EXPANDTABS, {0, 30, 320, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage pictures[2];
+    int heights[2];
+    RECT measured[2];
+    for (int kept = 0; kept < 2; ++kept) {
+      gdi::SetTextLayoutCacheForTesting(kept == 1);
+      for (int frame = 0; frame < 2; ++frame) {  // the second draws from the kept layout
+        Reset();
+        if (c.clip.right > c.clip.left) dc.IntersectClipRect(c.clip);
+        measured[kept] = c.rect;
+        dc.DrawText(c.text, &measured[kept], c.format | DT_CALCRECT);
+        RECT r = c.rect;
+        heights[kept] = dc.DrawText(c.text, &r, c.format);
+        Ink();
+      }
+      pictures[kept] = image.copy();
+    }
+    gdi::SetTextLayoutCacheForTesting(true);
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_EQ(measured[0].right, measured[1].right);
+    EXPECT_EQ(measured[0].bottom, measured[1].bottom);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    QImage black(pictures[1].size(), pictures[1].format());
+    black.fill(Qt::black);
+    EXPECT_FALSE(pictures[1] == black) << "something was drawn";
+  }
+}
+
+}  // namespace

@@ -70,4 +70,42 @@ TEST_F(WordBreak, WrappedLinesStayInsideTheBoxUnlessARunIsWider) {
   EXPECT_EQ(run.bottom, 2 * line);
 }
 
+// The rows of a kept layout, found from a guess of where each row ends, are those
+// found by measuring the row at every break, whatever the text and the width.
+TEST_F(WordBreak, GuessedRowEndsAreThoseOfMeasuringAtEveryBreak) {
+  std::string mixed;
+  for (int i = 0; i < 12; ++i) mixed += cp932::FromUtf8(i % 3 ? "祝日と記念日 " : "a   long-unbroken-run-of-letters ");
+  const std::string texts[] = {
+      mixed,
+      cp932::FromUtf8("国民の祝日に関する法律により、休日とする。") + std::string(40, 'x') + cp932::FromUtf8("短"),
+      "word word  word   word    word" + std::string(30, ' ') + "end",
+      cp932::FromUtf8("ｱｲｳｴｵ ｶｷｸｹｺ 日本語 abc\r\n二行目\r\n\r\n") + std::string(200, 'w'),
+  };
+  for (const std::string& text : texts) {
+    for (int width = 1; width <= 400; width += 13) {
+      QImage pictures[2];
+      int heights[2];
+      for (int kept = 0; kept < 2; ++kept) {
+        gdi::SetTextLayoutCacheForTesting(kept == 1);
+        QImage picture(400, 1600, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        HDC h = CreateImageDC(&picture);
+        CDC other;
+        other.Attach(h);
+        other.SetTextColor(RGB(255, 255, 255));
+        other.SetBkMode(TRANSPARENT);
+        other.SelectObject(&font);
+        RECT r{0, 0, width, 0};
+        heights[kept] = other.DrawText(text, &r, DT_WORDBREAK | DT_NOCLIP);
+        other.Detach();
+        DeleteDC(h);
+        pictures[kept] = picture;
+      }
+      gdi::SetTextLayoutCacheForTesting(true);
+      EXPECT_EQ(heights[0], heights[1]) << cp932::ToUtf8(text) << " in " << width;
+      EXPECT_TRUE(pictures[0] == pictures[1]) << cp932::ToUtf8(text) << " in " << width;
+    }
+  }
+}
+
 }  // namespace
