@@ -201,7 +201,7 @@ bool GlContext::AttachWindow(const RenderTarget& target, GlWindow& window) {
   for (auto& w : m_workers) w->DestroyTarget(target.id);
   m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height, target.depth);
   for (auto& w : m_workers) w->Wait();
-  if (!m_workers.front()->View(target.id).rows) {
+  if (!m_workers.front()->Holds(target.id)) {
     MakeStripes(target);
     return false;
   }
@@ -515,14 +515,6 @@ bool GlContext::ReadBack(const RenderTarget& target, QImage& image) {
   for (auto& w : m_workers) w->Wait();
   m_kept[target.id].imageKey = image.cacheKey();
   return true;
-}
-
-std::vector<GlStripeView> GlContext::Stripes(const RenderTarget& target) {
-  Settle();
-  std::vector<GlStripeView> views;
-  for (const auto& w : m_workers)
-    if (const GlStripeView v = w->View(target.id); v.texture) views.push_back(v);
-  return views;
 }
 
 }  // namespace rm

@@ -8,7 +8,9 @@
 // software rasteriser handles each context's triangles on one thread, so
 // stripes let several cores set up triangles at once; a GPU gets one worker.
 // Each worker also drops, on the CPU, the faces turned away from the camera and
-// those outside its stripe before GL sees them.
+// those outside its stripe before GL sees them. A target shown in a window
+// (GlWindow) is drawn whole by the first worker straight into the window's
+// surface instead: one context, one flush per frame, nothing read back.
 #include <EGL/egl.h>
 #include <GL/gl.h>
 
@@ -90,9 +92,6 @@ class GlContext : public lifetime::Listener {
   bool Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse, bool readBack = true);
   // Reads the target's last frame into its RGB32 image.
   bool ReadBack(const RenderTarget& target, QImage& image);
-  // The stripes holding the target's last frame, top first.
-  std::vector<GlStripeView> Stripes(const RenderTarget& target);
-
   // A target drawn straight into a window: its frames are drawn whole by the
   // first worker into the window's surface while the rendering thread goes on
   // (GDI draws its layer meanwhile), then shown with the layer over them.

@@ -34,13 +34,6 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// Where one worker's stripe of a target lies and the texture holding it (rows
-// from the top, colours stored blue first).
-struct GlStripeView {
-  GLuint texture = 0;
-  int first = 0, rows = 0;
-};
-
 struct GlDrawItem {
   std::uint64_t visualId = 0;
   std::uint64_t frameId = 0;  // the frame showing the visual

@@ -178,14 +178,10 @@ void GlWorker::CreateTarget(int id, int width, int height, bool depth) {
     if (s.rows > 0) {
       glGenFramebuffers(1, &s.framebuffer);
       glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-      // A texture, so that a window can show the stripe without reading it back.
-      glGenTextures(1, &s.color);
-      glBindTexture(GL_TEXTURE_2D, s.color);
-      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, s.rows);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glBindTexture(GL_TEXTURE_2D, 0);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.color, 0);
+      glGenRenderbuffers(1, &s.color);
+      glBindRenderbuffer(GL_RENDERBUFFER, s.color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, s.rows);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
       if (depth) {
         glGenRenderbuffers(1, &s.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
@@ -209,7 +205,7 @@ void GlWorker::DestroyTarget(int id) {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
     }
     if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
-    if (s.color) glDeleteTextures(1, &s.color);
+    if (s.color) glDeleteRenderbuffers(1, &s.color);
     if (s.depth) glDeleteRenderbuffers(1, &s.depth);
     m_stripes.erase(it);
   });
@@ -394,10 +390,9 @@ void GlWorker::ShowWindow(const Show& show) {
   });
 }
 
-GlStripeView GlWorker::View(int target) const {
+bool GlWorker::Holds(int target) const {
   auto found = m_stripes.find(target);
-  if (found == m_stripes.end() || found->second.rows <= 0) return {};
-  return {found->second.color, found->second.first, found->second.rows};
+  return found != m_stripes.end() && found->second.rows > 0;
 }
 
 void GlWorker::Draw(const Frame& frame) {
@@ -562,7 +557,7 @@ void GlWorker::DrawArea(const Frame& frame, const Stripe& s, const PixelRect& ar
       } else if (copies) {
         if (pass != Pass::Draws)
           glCopyImageSubData(c.backgroundTexture, GL_TEXTURE_2D, 0, r.left - c.x, r.top - c.y, 0, s.color,
-                             GL_TEXTURE_2D, 0, r.left, r.top - s.first, 0, r.right - r.left, r.bottom - r.top, 1);
+                             GL_RENDERBUFFER, 0, r.left, r.top - s.first, 0, r.right - r.left, r.bottom - r.top, 1);
       } else if (c.clearTarget && s.surface) {
         glClearColor(c.background.r, c.background.g, c.background.b, 1.0f);
         mask |= GL_COLOR_BUFFER_BIT;

@@ -43,8 +43,8 @@ class GlWorker {
   void Draw(const Frame& frame);
   // Reads the whole stripe of a target into the image whose first row is given.
   void Read(int target, unsigned char* pixels, int bytesPerLine);
-  // The target's stripe; only between Wait() and the next call.
-  GlStripeView View(int target) const;
+  // Whether the target has a stripe here; only between Wait() and the next call.
+  bool Holds(int target) const;
 
   // A target drawn whole by this worker straight into a window surface (rows
   // turned over, colours in their own order), in place of its stripe; the
