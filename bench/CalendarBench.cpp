@@ -26,7 +26,10 @@
 //                           each frame goes to the window straight from OpenGL,
 //                           and the bare program draws into a window of its own
 //                           and swaps; each variant's run ends once the X server
-//                           has taken its last picture
+//                           has taken its last picture; window-*-minimal-picture
+//                           compare with a bare program that also lays the
+//                           month's picture under the triangles, as the
+//                           calendar does
 //
 //   bench-calendar [--frames N] [--rounds N] [--png FILE (the settled month as shown)]
 //   (--in-window: the window run alone, on the X display it is started on)
@@ -217,7 +220,7 @@ void RunInWindows(const char* self, int frames, int rounds) {
     }
     // Room for the calendar and the bare program side by side.
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1700x700x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("0"), QStringLiteral("2500x700x24"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp")});
     QByteArray number;
     if (server.waitForStarted(10000))
@@ -251,7 +254,8 @@ void RunInWindows(const char* self, int frames, int rounds) {
 class BareWindow : public QWindow {
  public:
   BareWindow() {
-    setGeometry(kWidth + 20, 0, kWidth, kHeight);
+    static int made = 0;
+    setGeometry((kWidth + 20) * ++made, 0, kWidth, kHeight);
     show();
   }
 };
@@ -306,27 +310,38 @@ int main(int argc, char** argv) {
   // off screen or, in the window run, straight into a window of its own.
   const rm::Frame* scene = view.GetRig()->GetObjectFrame()->GetInterface();
   while (scene->GetParent().Get()) scene = scene->GetParent().Get();
-  bench::GlMinimal minimal;
-  std::unique_ptr<BareWindow> bareWindow;
+  bench::GlMinimal minimal, minimalPicture;
+  std::unique_ptr<BareWindow> bareWindow, barePictureWindow;
   if (inWindow) {
     if (!view.ShowsThroughGl()) Fail("the window does not show its frames through OpenGL");
     bareWindow = std::make_unique<BareWindow>();
+    barePictureWindow = std::make_unique<BareWindow>();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     QCoreApplication::processEvents();
-    if (!x11 || !minimal.StartInWindow(x11->display(), bareWindow->winId(), kWidth, kHeight,
-                                       bench::WorldTriangles(scene)))
+    // The second one also lays the month's picture, scaled as the engine scales it.
+    const QImage picture = view.GetPicture()
+                               ->GetInterface()
+                               ->Image()
+                               .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+    if (!x11 ||
+        !minimal.StartInWindow(x11->display(), bareWindow->winId(), kWidth, kHeight, bench::WorldTriangles(scene)) ||
+        !minimalPicture.StartInWindow(x11->display(), barePictureWindow->winId(), kWidth, kHeight,
+                                      bench::WorldTriangles(scene)) ||
+        !minimalPicture.SetPicture(picture.constBits(), kWidth, kHeight))
       Fail("the bare GL program cannot start in a window");
   } else if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) {
     Fail("the bare GL program cannot start");
   }
 
-  std::vector<double> settled, settledFull, settledFullShare, minimalFps;
+  std::vector<double> settled, settledFull, settledFullShare, minimalFps, minimalPictureFps;
   for (int r = 0; r < rounds; ++r) {
     const Round partial = Measure(view, frames, true), full = Measure(view, frames, false);
     settled.push_back(partial.fps);
     settledFullShare.push_back(partial.fullShare);
     settledFull.push_back(full.fps);
     minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
+    if (inWindow) minimalPictureFps.push_back(MinimalFps(minimalPicture, frames, inWindow));
   }
   // December 2026 begins on a Tuesday, December 2027 on a Wednesday: every day
   // glyph moves one place, and each change of year turns the calendar.
@@ -341,6 +356,7 @@ int main(int argc, char** argv) {
       if (partial) changeRender.push_back(m.renderFps);
     }
     minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
+    if (inWindow) minimalPictureFps.push_back(MinimalFps(minimalPicture, frames, inWindow));
   }
   view.Device()->SetPartialRedraw(partialAtStart);
 
@@ -355,6 +371,13 @@ int main(int argc, char** argv) {
     if (minimalMedian > 0) {
       std::printf("window-settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
       std::printf("window-month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
+    }
+    // The limit for the calendar's frame, which lays its picture under the glyphs.
+    const double pictureMedian = Median(minimalPictureFps);
+    std::printf("window-fps-minimal-picture: %.1f fps\n", pictureMedian);
+    if (pictureMedian > 0) {
+      std::printf("window-settled-of-minimal-picture: %.1f %%\n", 100.0 * Median(settled) / pictureMedian);
+      std::printf("window-month-change-of-minimal-picture: %.1f %%\n", 100.0 * Median(change) / pictureMedian);
     }
     SetCurrentTimeSourceForTesting(nullptr);
     return 0;

@@ -37,6 +37,23 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// A picture laid over the whole window, one texel per pixel, rows from the top.
+const char* kPictureVertex = R"(#version 330 core
+out vec2 vAt;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vAt = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPictureFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vAt;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vAt); }
+)";
+
 GLuint Compile(GLenum type, const char* text) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &text, nullptr);
@@ -79,6 +96,9 @@ GlMinimal::~GlMinimal() {
   glDeleteProgram(m_program);
   glDeleteBuffers(1, &m_buffer);
   glDeleteVertexArrays(1, &m_vao);
+  glDeleteVertexArrays(1, &m_pictureArrays);
+  glDeleteTextures(1, &m_picture);
+  glDeleteProgram(m_pictureProgram);
   glDeleteRenderbuffers(1, &m_color);
   glDeleteRenderbuffers(1, &m_depth);
   glDeleteFramebuffers(1, &m_framebuffer);
@@ -189,13 +209,44 @@ bool GlMinimal::Prepare(int width, int height, const std::vector<float>& triangl
   return glGetError() == GL_NO_ERROR;
 }
 
+bool GlMinimal::SetPicture(const unsigned char* bgra, int width, int height) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, kPictureVertex), fs = Compile(GL_FRAGMENT_SHADER, kPictureFragment);
+  if (!vs || !fs) return false;
+  m_pictureProgram = glCreateProgram();
+  glAttachShader(m_pictureProgram, vs);
+  glAttachShader(m_pictureProgram, fs);
+  glLinkProgram(m_pictureProgram);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  glGenTextures(1, &m_picture);
+  glBindTexture(GL_TEXTURE_2D, m_picture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenVertexArrays(1, &m_pictureArrays);
+  glBindVertexArray(m_vao);
+  return glGetError() == GL_NO_ERROR;
+}
+
 double GlMinimal::Frame() {
   const auto start = std::chrono::steady_clock::now();
   // The engine makes its own context current on this thread as it records.
   auto surface = static_cast<EGLSurface>(m_surface);
   if (eglGetCurrentContext() != static_cast<EGLContext>(m_context))
     eglMakeCurrent(static_cast<EGLDisplay>(m_display), surface, surface, static_cast<EGLContext>(m_context));
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (m_picture) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(m_pictureProgram);
+    glBindVertexArray(m_pictureArrays);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(m_program);
+    glBindVertexArray(m_vao);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_count));
   if (m_surface)
     eglSwapBuffers(static_cast<EGLDisplay>(m_display), surface);

@@ -329,12 +329,16 @@ void GlWorker::BlitBackground(const Stripe& s, const GlCommand& c, const PixelRe
   Scissor(s, r);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  // A software rasteriser copies a picture over the whole window fastest unclipped.
+  const bool whole = r == PixelRect{0, 0, s.width, s.rows};
+  if (whole) glDisable(GL_SCISSOR_TEST);
   glUseProgram(m_pictureProgram);
   glBindVertexArray(m_copyArrays);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, c.windowBackground);
   glUniform1i(m_pictureTexture, 0);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (whole) glEnable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
