@@ -63,6 +63,27 @@ GLuint Compile(GLenum type, const char* text) {
   return ok ? shader : 0;
 }
 
+// A program of the two shaders, or 0.
+GLuint Link(const char* vertex, const char* fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
+}
+
 }  // namespace
 
 std::vector<float> WorldTriangles(const rm::Frame* root) {
@@ -165,17 +186,8 @@ bool GlMinimal::Open(void* display_, unsigned long window) {
 bool GlMinimal::Prepare(int width, int height, const std::vector<float>& triangles) {
   m_width = width;
   m_height = height;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  m_program = glCreateProgram();
-  glAttachShader(m_program, vs);
-  glAttachShader(m_program, fs);
-  glLinkProgram(m_program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-  if (!linked) return false;
+  m_program = Link(kVertex, kFragment);
+  if (!m_program) return false;
   glUseProgram(m_program);
   // The engine's camera: at (0, 0, -55) looking along +z, field 0.5 on the
   // larger side at the front plane 1, back plane 5000.
@@ -210,14 +222,8 @@ bool GlMinimal::Prepare(int width, int height, const std::vector<float>& triangl
 }
 
 bool GlMinimal::SetPicture(const unsigned char* bgra, int width, int height) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kPictureVertex), fs = Compile(GL_FRAGMENT_SHADER, kPictureFragment);
-  if (!vs || !fs) return false;
-  m_pictureProgram = glCreateProgram();
-  glAttachShader(m_pictureProgram, vs);
-  glAttachShader(m_pictureProgram, fs);
-  glLinkProgram(m_pictureProgram);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  m_pictureProgram = Link(kPictureVertex, kPictureFragment);
+  if (!m_pictureProgram) return false;
   glGenTextures(1, &m_picture);
   glBindTexture(GL_TEXTURE_2D, m_picture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
