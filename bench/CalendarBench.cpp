@@ -21,6 +21,9 @@
 //                           showing the frame, which the bare program does not do
 //   tick-cpu-*              the CPU time of one Tick of a window without a
 //                           device (all the scene's logic, nothing rendered)
+//   window-fps-settled-read-back
+//                           the settled month in the X window the old way: each
+//                           frame read back into an image and painted by Qt
 //   window-*                the same frame rates and shares in real X windows
 //                           (the display of DISPLAY, else an Xvfb of its own):
 //                           each frame goes to the window straight from OpenGL,
@@ -125,6 +128,8 @@ class BenchCalendar : public CCalendar3DWnd {
   // The settled month as shown: the back buffer, read back when need be.
   QImage Picture() const { return GetDirectDrawWindow()->GetBackBuffer()->GetInterface()->Image().copy(); }
   bool ShowsThroughGl() const { return rm::WindowPresenter::For(this)->ShowsThroughGl(); }
+  // Off: every frame is read back into an image and painted by Qt, as before.
+  void SetThroughGl(bool on) { rm::WindowPresenter::For(this)->SetThroughGlForTesting(on); }
   rm::Device* Device() {
     CD3DRenderer* renderer = GetRenderer();
     return renderer ? renderer->GetDevice()->GetInterface() : nullptr;
@@ -236,6 +241,7 @@ void RunInWindows(const char* self, int frames, int rounds) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LUMI_GL_WINDOW"), QStringLiteral("1"));  // for any device, software too
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QString::fromLocal8Bit(self), {QStringLiteral("--in-window"), QStringLiteral("--frames"),
@@ -334,8 +340,13 @@ int main(int argc, char** argv) {
     Fail("the bare GL program cannot start");
   }
 
-  std::vector<double> settled, settledFull, settledFullShare, minimalFps, minimalPictureFps;
+  std::vector<double> settled, settledFull, settledFullShare, minimalFps, minimalPictureFps, settledReadBack;
   for (int r = 0; r < rounds; ++r) {
+    if (inWindow) {
+      view.SetThroughGl(false);
+      settledReadBack.push_back(Measure(view, frames, true).fps);
+      view.SetThroughGl(true);
+    }
     const Round partial = Measure(view, frames, true), full = Measure(view, frames, false);
     settled.push_back(partial.fps);
     settledFullShare.push_back(partial.fullShare);
@@ -365,6 +376,7 @@ int main(int argc, char** argv) {
     // The same figures with every frame shown in a window of the X server.
     std::printf("window-fps-settled: %.1f fps\n", Median(settled));
     std::printf("window-fps-settled-full: %.1f fps\n", Median(settledFull));
+    std::printf("window-fps-settled-read-back: %.1f fps\n", Median(settledReadBack));
     std::printf("window-fps-month-change: %.1f fps\n", Median(change));
     std::printf("window-fps-month-change-full: %.1f fps\n", Median(changeFull));
     std::printf("window-fps-minimal: %.1f fps\n", minimalMedian);

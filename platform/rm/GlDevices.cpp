@@ -79,6 +79,17 @@ void Add(std::vector<GlDeviceRecord>& list, std::unique_ptr<GlContext> context, 
   list.push_back(std::move(r));
 }
 
+// Whether frames go to X11 windows straight from OpenGL: LUMI_GL_WINDOW=1
+// always, =0 never; by default for GPUs only. A software rasteriser's EGL swap
+// sends every frame through the X connection (no shared memory), which was
+// measured slower here than reading the frame back and letting Qt put it into
+// the window through shared memory.
+bool ShowInWindows(bool hardware) {
+  const char* choice = std::getenv("LUMI_GL_WINDOW");
+  if (choice && *choice) return std::strcmp(choice, "0") != 0;
+  return hardware;
+}
+
 // Under X11, the device that draws for the X server's screen is opened on the
 // X server's EGL display instead, so that its frames can be shown in windows
 // straight from the GPU. Elsewhere (the offscreen platform) there are no
@@ -94,7 +105,8 @@ std::unique_ptr<GlContext> OpenWindowSystemContext() {
     return nullptr;
   ShareCoresBetweenStripes();
   std::unique_ptr<GlContext> context = OpenContext(getPlatformDisplay(EGL_PLATFORM_X11_KHR, connection, nullptr));
-  if (context) context->SetShowsInWindows(true);
+  if (!context || !ShowInWindows(!IsSoftwareRenderer(context->Renderer()))) return nullptr;
+  context->SetShowsInWindows(true);
   return context;
 }
 

@@ -5,8 +5,9 @@
 // Qt clips the paint to the window's visible parts.
 //
 // Under X11 a frame that a GL device left on the GPU goes to the window
-// straight through OpenGL instead (GlWindow): the window is then a native
-// window that Qt does not paint, and nothing is read back.
+// straight through OpenGL instead (GlWindow), for the devices that show in
+// windows (GlDevices): the window is then a native window that Qt does not
+// paint, and nothing is read back.
 #include <QImage>
 #include <QPainter>
 #include <QPoint>

@@ -3,7 +3,8 @@
 // GlWindowX11Test with one check as its argument; prints what it found and
 // exits with 0 when the check holds, 1 when not, 2 when it cannot run.
 //
-//   glwindow_peer same-picture | overlay | resize
+//   glwindow_peer same-picture | overlay | resize | default
+// (LUMI_GL_WINDOW=1 in the environment: the window path for any device.)
 #include <QApplication>
 #include <QFrame>
 
@@ -19,6 +20,7 @@
 #include "platform/rm/GlWindow.h"
 #include "platform/rm/WindowPresenter.h"
 #include "view3d/Calendar3DWnd.h"
+#include "view3d/D3DRenderer.h"
 #include "view3d/DirectDrawWindow.h"
 
 namespace {
@@ -50,6 +52,7 @@ class PeerView : public CCalendar3DWnd {
  public:
   rm::WindowPresenter& Presenter() const { return *rm::WindowPresenter::For(this); }
   // The back buffer's pixels, read back from the GPU when the frame is there.
+  std::string DeviceName() const { return GetRenderer()->GetDevice()->GetInterface()->GetName(); }
   QImage BackBuffer() const { return GetDirectDrawWindow()->GetBackBuffer()->GetInterface()->Image().copy(); }
 };
 
@@ -181,6 +184,15 @@ int Run(const std::string& check) {
     const bool rebuilt = after == window && after->SurfacesMade() == made + 1;
     const QImage old = ReadBackFrame(view);
     return SamePicture(shown, old, "after the resize") && shown.size() == larger && rebuilt ? 0 : 1;
+  }
+  if (check == "default") {
+    // Without the choice in the environment, a software rasteriser's frames
+    // are read back and painted by Qt (3: a GPU draws here).
+    if (view.DeviceName() != "Software") return std::printf("device %s\n", view.DeviceName().c_str()), 3;
+    view.Tick(0);
+    const bool gl = view.Presenter().ShowsThroughGl();
+    std::printf("frames through OpenGL: %s\n", gl ? "yes" : "no");
+    return gl ? 1 : 0;
   }
   std::printf("unknown check %s\n", check.c_str());
   return 2;

@@ -11,7 +11,7 @@
 namespace {
 
 // Runs one check of glwindow_peer on a new Xvfb; its exit status and output.
-std::pair<int, std::string> RunPeer(const char* check) {
+std::pair<int, std::string> RunPeer(const char* check, bool askForGl = true) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty()) return {-1, "Xvfb is not installed"};
   // -displayfd picks a free number and writes it to stdout.
@@ -26,6 +26,12 @@ std::pair<int, std::string> RunPeer(const char* check) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // Here the software rasteriser draws, for which the window path is chosen
+  // only when asked for.
+  if (askForGl)
+    env.insert(QStringLiteral("LUMI_GL_WINDOW"), QStringLiteral("1"));
+  else
+    env.remove(QStringLiteral("LUMI_GL_WINDOW"));
   peer.setProcessEnvironment(env);
   peer.setProcessChannelMode(QProcess::MergedChannels);
   peer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/glwindow_peer"), {QString::fromLatin1(check)});
@@ -52,6 +58,15 @@ TEST(GlWindow, TheFrameRateTextReachesTheWindow) {
 
 TEST(GlWindow, AResizeMakesTheSurfaceAnewAtTheNewSize) {
   const auto [status, output] = RunPeer("resize");
+  EXPECT_EQ(status, 0) << output;
+}
+
+// Mesa's software rasteriser sends every swapped frame through the X
+// connection, slower than Qt's shared-memory copy of a read-back frame: its
+// frames keep the read-back path unless the window path is asked for.
+TEST(GlWindow, ASoftwareRasteriserKeepsTheReadBackPathByDefault) {
+  const auto [status, output] = RunPeer("default", false);
+  if (status == 3) GTEST_SKIP() << "a GPU draws here: " << output;
   EXPECT_EQ(status, 0) << output;
 }
 
