@@ -19,15 +19,7 @@ std::unordered_map<const QWidget*, WindowPresenter*>& Registry() {
 bool NativeWindows() { return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"); }
 }  // namespace
 
-WindowPresenter::WindowPresenter(QWidget* window) : m_window(window) {
-  Registry()[window] = this;
-  // A window of its own on the X server, for a GL surface. Its siblings stay
-  // drawn by Qt.
-  if (NativeWindows()) {
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    window->setAttribute(Qt::WA_NativeWindow);
-  }
-}
+WindowPresenter::WindowPresenter(QWidget* window) : m_window(window) { Registry()[window] = this; }
 
 WindowPresenter::~WindowPresenter() {
   DropGl();
@@ -62,6 +54,12 @@ void WindowPresenter::Paint(QPainter& painter) const {
 
 GlWindow* WindowPresenter::WindowFor(GlContext& context) {
   if (!m_glAllowed || !NativeWindows() || !context.ShowsInWindows() || !m_window->isVisible()) return nullptr;
+  if (!m_window->testAttribute(Qt::WA_NativeWindow)) {
+    // A window of its own on the X server, for a GL surface. Its siblings stay
+    // drawn by Qt.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    m_window->setAttribute(Qt::WA_NativeWindow);
+  }
   const auto native = static_cast<std::uintptr_t>(m_window->winId());
   if (m_gl && &m_gl->Context() == &context && m_gl->NativeWindow() == native) return m_gl.get();
   if (m_glRefused) return nullptr;
