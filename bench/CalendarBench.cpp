@@ -13,6 +13,7 @@
 //   fps-minimal             the triangles of the settled month from one static
 //                           vertex buffer of a bare GL program, with depth test,
 //                           lighting and read-back: the limit of plain OpenGL
+//   settled-of-minimal      fps-settled as a share of fps-minimal
 //   month-change-of-minimal fps-month-change as a share of fps-minimal
 //   month-change-render-of-minimal
 //                           the same for the device's drawing and read-back
@@ -20,8 +21,21 @@
 //                           showing the frame, which the bare program does not do
 //   tick-cpu-*              the CPU time of one Tick of a window without a
 //                           device (all the scene's logic, nothing rendered)
+//   window-fps-settled-read-back
+//                           the settled month in the X window the old way: each
+//                           frame read back into an image and painted by Qt
+//   window-*                the same frame rates and shares in real X windows
+//                           (the display of DISPLAY, else an Xvfb of its own):
+//                           each frame goes to the window straight from OpenGL,
+//                           and the bare program draws into a window of its own
+//                           and swaps; each variant's run ends once the X server
+//                           has taken its last picture; window-*-minimal-picture
+//                           compare with a bare program that also lays the
+//                           month's picture under the triangles, as the
+//                           calendar does
 //
 //   bench-calendar [--frames N] [--rounds N] [--png FILE (the settled month as shown)]
+//   (--in-window: the window run alone, on the X display it is started on)
 //
 // Every run uses fresh settings (its own settings folder), the same months, the
 // same picture and the same clock, and a fixed number of frames per round; the
@@ -29,7 +43,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,7 +63,9 @@
 #include "platform/Timing.h"
 #include "platform/rm/Frame.h"
 #include "view3d/Calendar3DWnd.h"
+#include "platform/rm/WindowPresenter.h"
 #include "view3d/D3DRenderer.h"
+#include "view3d/DirectDrawWindow.h"
 #include "view3d/SceneRig.h"
 
 namespace {
@@ -105,6 +125,11 @@ class Host : public CWnd {
 // switch between drawing what changed and drawing everything.
 class BenchCalendar : public CCalendar3DWnd {
  public:
+  // The settled month as shown: the back buffer, read back when need be.
+  QImage Picture() const { return GetDirectDrawWindow()->GetBackBuffer()->GetInterface()->Image().copy(); }
+  bool ShowsThroughGl() const { return rm::WindowPresenter::For(this)->ShowsThroughGl(); }
+  // Off: every frame is read back into an image and painted by Qt, as before.
+  void SetThroughGl(bool on) { rm::WindowPresenter::For(this)->SetThroughGlForTesting(on); }
   rm::Device* Device() {
     CD3DRenderer* renderer = GetRenderer();
     return renderer ? renderer->GetDevice()->GetInterface() : nullptr;
@@ -130,6 +155,15 @@ struct Round {
   double fullShare = 0;  // of the frames, those drawn in full (0 to 1)
 };
 
+// Waits until the X server has taken every picture sent so far, so that no
+// variant leaves its pictures for the next one to wait for.
+void SyncWindowSystem() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // Frames per second over a fixed number of frames.
 Round Measure(BenchCalendar& view, int frames, bool partial) {
   rm::Device* device = view.Device();
@@ -143,6 +177,7 @@ Round Measure(BenchCalendar& view, int frames, bool partial) {
     full += device->LastUpdateFull() ? 1 : 0;
     QCoreApplication::processEvents();  // the window shows each frame
   }
+  SyncWindowSystem();
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   Round r;
   r.fps = s > 0 ? frames / s : 0.0;
@@ -151,13 +186,16 @@ Round Measure(BenchCalendar& view, int frames, bool partial) {
   return r;
 }
 
-// The bare GL program's frames per second.
-double MinimalFps(bench::GlMinimal& minimal, int frames) {
+// The bare GL program's frames per second. In a window, over the whole run
+// until the X server has taken the last picture.
+double MinimalFps(bench::GlMinimal& minimal, int frames, bool inWindow) {
+  for (int i = 0; i < 10; ++i) minimal.Frame();
+  SyncWindowSystem();
   double ms = 0;
-  for (int i = 0; i < 10 + frames; ++i) {
-    const double t = minimal.Frame();
-    if (i >= 10) ms += t;
-  }
+  const auto start = Clock::now();
+  for (int i = 0; i < frames; ++i) ms += minimal.Frame();
+  SyncWindowSystem();
+  if (inWindow) ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return ms > 0 ? 1000.0 * frames / ms : 0.0;
 }
 
@@ -173,6 +211,61 @@ void Fail(const char* what) {
   std::exit(1);
 }
 
+// Runs this program again on a real X display in window mode and passes on its
+// lines: the display of DISPLAY, else an Xvfb of its own (-displayfd picks a
+// free number). Nothing is printed when neither is there.
+void RunInWindows(const char* self, int frames, int rounds) {
+  QProcess server;
+  QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+  if (display.isEmpty()) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+      std::fprintf(stderr, "bench-calendar: no DISPLAY and no Xvfb: no window figures\n");
+      return;
+    }
+    // Room for the calendar and the bare program side by side.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("2500x700x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    QByteArray number;
+    if (server.waitForStarted(10000))
+      while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+    number = number.trimmed();
+    if (number.isEmpty()) {
+      std::fprintf(stderr, "bench-calendar: Xvfb gave no display: no window figures\n");
+      return;
+    }
+    display = QStringLiteral(":") + QString::fromLatin1(number);
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LUMI_GL_WINDOW"), QStringLiteral("1"));  // for any device, software too
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QString::fromLocal8Bit(self), {QStringLiteral("--in-window"), QStringLiteral("--frames"),
+                                             QString::number(frames), QStringLiteral("--rounds"),
+                                             QString::number(rounds)});
+  if (!child.waitForFinished(600000) || child.exitCode() != 0)
+    std::fprintf(stderr, "bench-calendar: the window run failed\n");
+  std::fputs(child.readAllStandardOutput().constData(), stdout);
+  if (server.state() != QProcess::NotRunning) {
+    server.terminate();
+    server.waitForFinished(5000);
+  }
+}
+
+// A window of the X server for the bare program, beside the calendar's.
+class BareWindow : public QWindow {
+ public:
+  BareWindow() {
+    static int made = 0;
+    setGeometry((kWidth + 20) * ++made, 0, kWidth, kHeight);
+    show();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,8 +273,13 @@ int main(int argc, char** argv) {
   int frames = 120;  // after a month change: the year's turn takes 113 frames of 16 ms
   int rounds = 5;
   std::string png;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--frames")
+  bool inWindow = false;  // the run in windows of a real X display
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--in-window")
+      inWindow = true;
+    else if (i + 1 >= argc)
+      break;
+    else if (std::string(argv[i]) == "--frames")
       frames = std::max(1, std::atoi(argv[++i]));
     else if (std::string(argv[i]) == "--rounds")
       rounds = std::max(1, std::atoi(argv[++i]));
@@ -202,6 +300,7 @@ int main(int argc, char** argv) {
   TheProfileNames().SetImageFile(6, "image05");
 
   Host host;
+  host.move(0, 0);
   BenchCalendar view;
   if (!view.CreateFromPlaceholder(&host, 2001)) Fail("no window");
   host.show();
@@ -211,21 +310,49 @@ int main(int argc, char** argv) {
   Prepare(view);
   if (!view.GetPicture()) Fail("no background picture");
 
-  if (!png.empty()) view.grab().save(QString::fromLocal8Bit(png.c_str()));
+  if (!png.empty()) view.Picture().save(QString::fromLocal8Bit(png.c_str()));
 
-  // The bare program draws the settled month's triangles as they stand now.
+  // The bare program draws the settled month's triangles as they stand now,
+  // off screen or, in the window run, straight into a window of its own.
   const rm::Frame* scene = view.GetRig()->GetObjectFrame()->GetInterface();
   while (scene->GetParent().Get()) scene = scene->GetParent().Get();
-  bench::GlMinimal minimal;
-  if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) Fail("the bare GL program cannot start");
+  bench::GlMinimal minimal, minimalPicture;
+  std::unique_ptr<BareWindow> bareWindow, barePictureWindow;
+  if (inWindow) {
+    if (!view.ShowsThroughGl()) Fail("the window does not show its frames through OpenGL");
+    bareWindow = std::make_unique<BareWindow>();
+    barePictureWindow = std::make_unique<BareWindow>();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QCoreApplication::processEvents();
+    // The second one also lays the month's picture, scaled as the engine scales it.
+    const QImage picture = view.GetPicture()
+                               ->GetInterface()
+                               ->Image()
+                               .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+    if (!x11 ||
+        !minimal.StartInWindow(x11->display(), bareWindow->winId(), kWidth, kHeight, bench::WorldTriangles(scene)) ||
+        !minimalPicture.StartInWindow(x11->display(), barePictureWindow->winId(), kWidth, kHeight,
+                                      bench::WorldTriangles(scene)) ||
+        !minimalPicture.SetPicture(picture.constBits(), kWidth, kHeight))
+      Fail("the bare GL program cannot start in a window");
+  } else if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) {
+    Fail("the bare GL program cannot start");
+  }
 
-  std::vector<double> settled, settledFull, settledFullShare, minimalFps;
+  std::vector<double> settled, settledFull, settledFullShare, minimalFps, minimalPictureFps, settledReadBack;
   for (int r = 0; r < rounds; ++r) {
+    if (inWindow) {
+      view.SetThroughGl(false);
+      settledReadBack.push_back(Measure(view, frames, true).fps);
+      view.SetThroughGl(true);
+    }
     const Round partial = Measure(view, frames, true), full = Measure(view, frames, false);
     settled.push_back(partial.fps);
     settledFullShare.push_back(partial.fullShare);
     settledFull.push_back(full.fps);
-    minimalFps.push_back(MinimalFps(minimal, frames));
+    minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
+    if (inWindow) minimalPictureFps.push_back(MinimalFps(minimalPicture, frames, inWindow));
   }
   // December 2026 begins on a Tuesday, December 2027 on a Wednesday: every day
   // glyph moves one place, and each change of year turns the calendar.
@@ -239,9 +366,34 @@ int main(int argc, char** argv) {
       (partial ? change : changeFull).push_back(m.fps);
       if (partial) changeRender.push_back(m.renderFps);
     }
-    minimalFps.push_back(MinimalFps(minimal, frames));
+    minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
+    if (inWindow) minimalPictureFps.push_back(MinimalFps(minimalPicture, frames, inWindow));
   }
   view.Device()->SetPartialRedraw(partialAtStart);
+
+  const double minimalMedian = Median(minimalFps);
+  if (inWindow) {
+    // The same figures with every frame shown in a window of the X server.
+    std::printf("window-fps-settled: %.1f fps\n", Median(settled));
+    std::printf("window-fps-settled-full: %.1f fps\n", Median(settledFull));
+    std::printf("window-fps-settled-read-back: %.1f fps\n", Median(settledReadBack));
+    std::printf("window-fps-month-change: %.1f fps\n", Median(change));
+    std::printf("window-fps-month-change-full: %.1f fps\n", Median(changeFull));
+    std::printf("window-fps-minimal: %.1f fps\n", minimalMedian);
+    if (minimalMedian > 0) {
+      std::printf("window-settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
+      std::printf("window-month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
+    }
+    // The limit for the calendar's frame, which lays its picture under the glyphs.
+    const double pictureMedian = Median(minimalPictureFps);
+    std::printf("window-fps-minimal-picture: %.1f fps\n", pictureMedian);
+    if (pictureMedian > 0) {
+      std::printf("window-settled-of-minimal-picture: %.1f %%\n", 100.0 * Median(settled) / pictureMedian);
+      std::printf("window-month-change-of-minimal-picture: %.1f %%\n", 100.0 * Median(change) / pictureMedian);
+    }
+    SetCurrentTimeSourceForTesting(nullptr);
+    return 0;
+  }
 
   // The same scene's logic without a device.
   CCalendar3DWnd logicOnly;
@@ -253,7 +405,6 @@ int main(int argc, char** argv) {
     cpuChange.push_back(TickCpuUs(logicOnly, frames));
   }
 
-  const double minimalMedian = Median(minimalFps);
   std::printf("fps-settled: %.1f fps\n", Median(settled));
   std::printf("fps-settled-full: %.1f fps\n", Median(settledFull));
   std::printf("settled-full-frames: %.0f %%\n", 100.0 * Median(settledFullShare));
@@ -262,11 +413,14 @@ int main(int argc, char** argv) {
   std::printf("triangles: %zu triangles\n", minimal.Triangles());
   std::printf("fps-minimal: %.1f fps\n", minimalMedian);
   if (minimalMedian > 0) {
+    std::printf("settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
     std::printf("month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
     std::printf("month-change-render-of-minimal: %.1f %%\n", 100.0 * Median(changeRender) / minimalMedian);
   }
   std::printf("tick-cpu-settled: %.1f us\n", Median(cpuSettled));
   std::printf("tick-cpu-month-change: %.1f us\n", Median(cpuChange));
   SetCurrentTimeSourceForTesting(nullptr);
+  std::fflush(stdout);
+  RunInWindows(argv[0], frames, rounds);
   return 0;
 }

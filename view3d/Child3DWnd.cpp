@@ -146,7 +146,13 @@ void CChild3DWnd::mousePressEvent(QMouseEvent* event) {
   CWnd::mousePressEvent(event);
 }
 
+QPaintEngine* CChild3DWnd::paintEngine() const {
+  // Frames that reach the window through OpenGL are drawn by no painter.
+  return m_presenter.ShowsThroughGl() ? nullptr : CWnd::paintEngine();
+}
+
 void CChild3DWnd::paintEvent(QPaintEvent*) {
+  if (m_presenter.ShowsThroughGl()) return;  // the next frame repaints the window
   // Shows the last frame copied in; the next frame repaints it.
   // What no frame covers (before the first frame, or beside one copied to an
   // older place of the window) is black.

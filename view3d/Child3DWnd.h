@@ -17,6 +17,7 @@ class CDirect3DRMMeshBuilder3;
 class CDirectDrawWindow;
 class CSceneRig;
 class QMouseEvent;
+class QPaintEngine;
 class QPaintEvent;
 
 class CChild3DWnd : public CWnd {
@@ -60,6 +61,7 @@ class CChild3DWnd : public CWnd {
   void OnDestroy() override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  QPaintEngine* paintEngine() const override;
 
  private:
   // Renderer, device list, DirectDraw window, in this order.

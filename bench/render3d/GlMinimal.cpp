@@ -37,6 +37,23 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// A picture laid over the whole window, one texel per pixel, rows from the top.
+const char* kPictureVertex = R"(#version 330 core
+out vec2 vAt;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vAt = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPictureFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vAt;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vAt); }
+)";
+
 GLuint Compile(GLenum type, const char* text) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &text, nullptr);
@@ -44,6 +61,27 @@ GLuint Compile(GLenum type, const char* text) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   return ok ? shader : 0;
+}
+
+// A program of the two shaders, or 0.
+GLuint Link(const char* vertex, const char* fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
 }
 
 }  // namespace
@@ -79,29 +117,21 @@ GlMinimal::~GlMinimal() {
   glDeleteProgram(m_program);
   glDeleteBuffers(1, &m_buffer);
   glDeleteVertexArrays(1, &m_vao);
+  glDeleteVertexArrays(1, &m_pictureArrays);
+  glDeleteTextures(1, &m_picture);
+  glDeleteProgram(m_pictureProgram);
   glDeleteRenderbuffers(1, &m_color);
   glDeleteRenderbuffers(1, &m_depth);
   glDeleteFramebuffers(1, &m_framebuffer);
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (m_surface) eglDestroySurface(display, static_cast<EGLSurface>(m_surface));
   eglDestroyContext(display, static_cast<EGLContext>(m_context));
 }
 
 bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles) {
   auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getDisplay) return false;
-  EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
-    return false;
-  const EGLint attributes[] = {
-      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) return false;
-  m_display = display;
-  m_context = context;
-  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
-  m_width = width;
-  m_height = height;
+  if (!Open(getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr), 0)) return false;
   glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
   glGenRenderbuffers(1, &m_color);
@@ -113,18 +143,51 @@ bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  return Prepare(width, height, triangles);
+}
 
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  m_program = glCreateProgram();
-  glAttachShader(m_program, vs);
-  glAttachShader(m_program, fs);
-  glLinkProgram(m_program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-  if (!linked) return false;
+bool GlMinimal::StartInWindow(void* x11Display, unsigned long window, int width, int height,
+                              const std::vector<float>& triangles) {
+  auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (!getDisplay || !x11Display) return false;
+  return Open(getDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr), window) && Prepare(width, height, triangles);
+}
+
+bool GlMinimal::Open(void* display_, unsigned long window) {
+  auto display = static_cast<EGLDisplay>(display_);
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
+    return false;
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) return false;
+  m_display = display;
+  m_context = context;
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (window) {
+    // A window surface with a 16-bit depth buffer, as the engine's targets have.
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                             EGL_GREEN_SIZE,   8,              EGL_BLUE_SIZE,       8,              EGL_DEPTH_SIZE, 16,
+                             EGL_NONE};
+    EGLConfig configs[64];
+    EGLint count = 0;
+    if (!eglChooseConfig(display, wanted, configs, 64, &count)) return false;
+    for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; ++i)
+      surface = eglCreatePlatformWindowSurface(display, configs[i], &window, nullptr);
+    if (surface == EGL_NO_SURFACE) return false;
+    m_surface = surface;
+  }
+  if (!eglMakeCurrent(display, surface, surface, context)) return false;
+  if (window) eglSwapInterval(display, 0);
+  return true;
+}
+
+bool GlMinimal::Prepare(int width, int height, const std::vector<float>& triangles) {
+  m_width = width;
+  m_height = height;
+  m_program = Link(kVertex, kFragment);
+  if (!m_program) return false;
   glUseProgram(m_program);
   // The engine's camera: at (0, 0, -55) looking along +z, field 0.5 on the
   // larger side at the front plane 1, back plane 5000.
@@ -154,19 +217,47 @@ bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  m_pixels.resize(std::size_t(width) * height * 4);
+  if (!m_surface) m_pixels.resize(std::size_t(width) * height * 4);
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool GlMinimal::SetPicture(const unsigned char* bgra, int width, int height) {
+  m_pictureProgram = Link(kPictureVertex, kPictureFragment);
+  if (!m_pictureProgram) return false;
+  glGenTextures(1, &m_picture);
+  glBindTexture(GL_TEXTURE_2D, m_picture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenVertexArrays(1, &m_pictureArrays);
+  glBindVertexArray(m_vao);
   return glGetError() == GL_NO_ERROR;
 }
 
 double GlMinimal::Frame() {
   const auto start = std::chrono::steady_clock::now();
   // The engine makes its own context current on this thread as it records.
+  auto surface = static_cast<EGLSurface>(m_surface);
   if (eglGetCurrentContext() != static_cast<EGLContext>(m_context))
-    eglMakeCurrent(static_cast<EGLDisplay>(m_display), EGL_NO_SURFACE, EGL_NO_SURFACE,
-                   static_cast<EGLContext>(m_context));
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    eglMakeCurrent(static_cast<EGLDisplay>(m_display), surface, surface, static_cast<EGLContext>(m_context));
+  if (m_picture) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(m_pictureProgram);
+    glBindVertexArray(m_pictureArrays);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(m_program);
+    glBindVertexArray(m_vao);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_count));
-  glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+  if (m_surface)
+    eglSwapBuffers(static_cast<EGLDisplay>(m_display), surface);
+  else
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -26,14 +26,26 @@ class GlMinimal {
   // size with a 16-bit depth buffer, and the triangles uploaded once. false
   // when that fails.
   bool Start(int width, int height, const std::vector<float>& triangles);
-  // Clears, draws, reads back; the milliseconds that took.
+  // The same on the X server's EGL display (an X11 Display*), drawing straight
+  // into a window of that size, with a 16-bit depth buffer, and swapping.
+  bool StartInWindow(void* x11Display, unsigned long window, int width, int height,
+                     const std::vector<float>& triangles);
+  // Lays a picture (RGB32 bytes of the frame's size) under the triangles of
+  // every frame instead of clearing, as the calendar lays its month's picture.
+  bool SetPicture(const unsigned char* bgra, int width, int height);
+  // Clears, draws, reads back or swaps; the milliseconds that took.
   double Frame();
   std::size_t Triangles() const { return m_count / 3; }
 
  private:
+  bool Open(void* display, unsigned long window);
+  bool Prepare(int width, int height, const std::vector<float>& triangles);
+
   void* m_display = nullptr;
   void* m_context = nullptr;
+  void* m_surface = nullptr;
   unsigned m_framebuffer = 0, m_color = 0, m_depth = 0, m_buffer = 0, m_vao = 0, m_program = 0;
+  unsigned m_picture = 0, m_pictureProgram = 0, m_pictureArrays = 0;
   int m_width = 0, m_height = 0;
   std::size_t m_count = 0;  // corners
   std::vector<unsigned char> m_pixels;

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Wnd.h"
 #include "platform/rm/GlContext.h"
+#include "platform/rm/GlWindow.h"
+#include "platform/rm/WindowPresenter.h"
 
 namespace rm {
 namespace {
@@ -23,7 +26,11 @@ Device::Device(GlContext* context, std::string name, Ptr<Surface> surface)
       m_times(std::make_unique<FrameTimes>()),
       m_partialRedraw(PartialRedrawByDefault()) {}
 
-Device::~Device() { m_context->DestroyTarget(*m_target); }
+Device::~Device() {
+  // The back buffer keeps the last frame.
+  if (m_surface->FrameOnGpu() == this) m_surface->ReadFrameFromGpu();
+  m_context->DestroyTarget(*m_target);
+}
 
 int Device::GetWidth() const { return m_target->width; }
 int Device::GetHeight() const { return m_target->height; }
@@ -39,8 +46,25 @@ HRESULT Device::SetQuality(DWORD quality) {
   return kOk;
 }
 
+GlWindow* Device::WindowToShowIn() const {
+  if (!m_context->ShowsInWindows()) return nullptr;
+  CWnd* window = FromHandle(m_surface->GetWindow());
+  WindowPresenter* presenter = window ? WindowPresenter::For(window) : nullptr;
+  return presenter ? presenter->WindowFor(*m_context) : nullptr;
+}
+
+void Device::ReadInto(QImage& image) { m_context->ReadBack(*m_target, image); }
+
 HRESULT Device::Update() {
-  return m_context->Execute(*m_target, m_surface->Image(), m_times.get(), m_partialRedraw) ? kOk : kDeviceFailed;
+  GlWindow* window = WindowToShowIn();
+  const bool onGpu = window && window->Attach(*m_target);
+  // A window that cannot take the frames shows them copied, painted by Qt.
+  if (window && !onGpu) WindowPresenter::For(FromHandle(m_surface->GetWindow()))->RefuseGl();
+  // A frame left on the GPU before and never shown is replaced by this one.
+  m_surface->SetFrameOnGpu(nullptr);
+  if (!m_context->Execute(*m_target, m_surface->m_image, m_times.get(), m_partialRedraw, !onGpu)) return kDeviceFailed;
+  if (onGpu) m_surface->SetFrameOnGpu(this);
+  return kOk;
 }
 
 double Device::LastDrawMs() const { return m_times->draw; }

@@ -10,6 +10,7 @@
 namespace rm {
 
 class GlContext;
+class GlWindow;
 struct RenderTarget;
 struct FrameTimes;
 
@@ -24,7 +25,10 @@ class Device : public Object {
   HRESULT SetQuality(DWORD quality);
   DWORD GetQuality() const { return m_quality; }
   // Draws what the viewports were asked for since the last update and brings
-  // the finished frame into the back buffer's pixels.
+  // the finished frame into the back buffer's pixels. When the back buffer's
+  // window shows frames straight from the GPU, the frame stays there until it
+  // is copied to the window, and is read back only if someone asks for the
+  // pixels first.
   HRESULT Update();
   // What the last update cost: drawing and reading back, in milliseconds.
   double LastDrawMs() const;
@@ -40,14 +44,18 @@ class Device : public Object {
   const std::string& GetName() const { return m_name; }
   Surface* GetSurface() const { return m_surface.Get(); }
 
-  // For the viewports of this device.
+  // For the viewports of this device and the window showing its frames.
   GlContext* Context() const { return m_context; }
   const RenderTarget& Target() const { return *m_target; }
   bool HasDepth() const;
 
  private:
   friend class Engine;
+  friend class Surface;
   Device(GlContext* context, std::string name, Ptr<Surface> surface);
+  // The window that shows this device's frames from the GPU, or nullptr.
+  GlWindow* WindowToShowIn() const;
+  void ReadInto(QImage& image);
 
   GlContext* m_context;
   std::string m_name;

@@ -5,7 +5,9 @@
 #include <atomic>
 
 #include "platform/Wnd.h"
+#include "platform/rm/Device.h"
 #include "platform/rm/Direct3D.h"
+#include "platform/rm/OverlayLayer.h"
 #include "platform/rm/WindowPresenter.h"
 
 namespace rm {
@@ -120,6 +122,30 @@ HRESULT Surface::SetClipper(Clipper* clipper) {
   return kOk;
 }
 
+QImage& Surface::Image() {
+  ReadFrameFromGpu();
+  return m_image;
+}
+
+void Surface::SetFrameOnGpu(Device* device) {
+  m_onGpu = device;
+  m_overlayInFrame = false;
+  if (!device) return;
+  if (!m_overlay) m_overlay = std::make_unique<OverlayLayer>(m_width, m_height);
+  m_overlay->Clear();
+}
+
+void Surface::ReadFrameFromGpu() {
+  if (!m_onGpu) return;
+  Device* device = std::exchange(m_onGpu, nullptr);
+  device->ReadInto(m_image);
+  if (m_overlayInFrame) {
+    m_overlay->Clear();
+  } else {
+    m_overlay->CompositeOnto(m_image);
+  }
+}
+
 HRESULT Surface::Blt(const RECT* destination, Surface* source, const RECT* sourceRect, DWORD) {
   if (!source || source->m_kind != Kind::Offscreen) return kInvalidParams;
   const QRect from = sourceRect ? ToQRect(*sourceRect) : source->m_image.rect();
@@ -128,13 +154,19 @@ HRESULT Surface::Blt(const RECT* destination, Surface* source, const RECT* sourc
     WindowPresenter* presenter = window ? WindowPresenter::For(window) : nullptr;
     if (!presenter) return kNoSurface;
     const QPoint at = destination ? QPoint(destination->left, destination->top) : window->mapToGlobal(QPoint(0, 0));
-    presenter->Present(source->m_image, from, at);
+    // A whole frame still on the GPU goes to the window from there.
+    if (source->m_onGpu && !source->m_overlayInFrame && from == source->m_image.rect() &&
+        presenter->Show(*source->m_onGpu, source->m_overlay.get(), at)) {
+      source->m_overlayInFrame = true;
+      return kOk;
+    }
+    presenter->Present(source->Image(), from, at);
     return kOk;
   }
   if (m_kind != Kind::Offscreen) return kNotSupported;
-  const QRect to = destination ? ToQRect(*destination) : m_image.rect();
+  const QRect to = destination ? ToQRect(*destination) : Image().rect();
   QPainter p(&m_image);
-  p.drawImage(to, source->m_image, from);
+  p.drawImage(to, source->Image(), from);
   return kOk;
 }
 
@@ -142,7 +174,11 @@ HRESULT Surface::GetDC(HDC* dc) {
   if (!dc) return kInvalidParams;
   if (m_kind != Kind::Offscreen) return kNotSupported;
   if (m_dc) return kAlreadyInitialized;  // one context at a time
-  m_dc = CreateImageDC(&m_image);
+  // A frame already shown takes further drawing in its pixels.
+  if (m_overlayInFrame) ReadFrameFromGpu();
+  // Over a frame on the GPU, GDI draws on the layer that the window lays over it.
+  m_dcOnOverlay = m_onGpu != nullptr;
+  m_dc = CreateImageDC(m_dcOnOverlay ? &m_overlay->Image() : &m_image);
   if (!m_dc) return kFail;
   *dc = m_dc;
   return kOk;
@@ -152,6 +188,7 @@ HRESULT Surface::ReleaseDC(HDC dc) {
   if (!dc || dc != m_dc) return kInvalidParams;
   DeleteDC(m_dc);
   m_dc = nullptr;
+  if (m_dcOnOverlay) m_overlay->DrawingChanged();
   return kOk;
 }
 
@@ -193,6 +230,7 @@ HRESULT DirectDraw::CreateSurface(const SurfaceDesc* desc, Surface** surface) {
     return kInvalidParams;
   }
   Ptr<Surface> made = Ptr<Surface>::Adopt(new Surface(kind, width, height, memory, depth));
+  made->m_window = m_window;
   const std::uint64_t bytes = made->m_bytes;
   made->m_bytes = 0;  // not reserved yet
   if (!Reserve(memory, bytes)) return memory == MemoryKind::Video ? kOutOfVideoMemory : kOutOfMemory;

@@ -9,6 +9,7 @@
 // the way small video memories made them fail.
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -63,6 +64,9 @@ class Clipper : public Object {
   HWND m_window = nullptr;
 };
 
+class Device;
+class OverlayLayer;
+
 class Surface : public Object {
  public:
   enum class Kind { Primary, Offscreen, ZBuffer };
@@ -92,12 +96,22 @@ class Surface : public Object {
   HRESULT GetDC(HDC* dc);
   HRESULT ReleaseDC(HDC dc);
 
-  // The pixels of an off-screen surface (RGB32), null for the others.
-  QImage& Image() { return m_image; }
+  // The pixels of an off-screen surface (RGB32), null for the others. A frame
+  // that a device left on the GPU for a window is read back first, with what
+  // GDI drew over it.
+  QImage& Image();
+  // The window of the cooperative level of the DirectDraw object that made it.
+  HWND GetWindow() const { return m_window; }
 
  private:
   friend class DirectDraw;
+  friend class Device;
   Surface(Kind kind, int width, int height, MemoryKind memory, int zDepth);
+  // The device's frame stays on the GPU; GDI draws on a layer over it until
+  // the frame is shown or read. nullptr: the pixels are in the image.
+  void SetFrameOnGpu(Device* device);
+  Device* FrameOnGpu() const { return m_onGpu; }
+  void ReadFrameFromGpu();
 
   Kind m_kind;
   int m_width, m_height;
@@ -108,6 +122,11 @@ class Surface : public Object {
   std::vector<Ptr<Surface>> m_attached;
   Ptr<Clipper> m_clipper;
   HDC m_dc = nullptr;
+  HWND m_window = nullptr;
+  Device* m_onGpu = nullptr;
+  std::unique_ptr<OverlayLayer> m_overlay;
+  bool m_dcOnOverlay = false;
+  bool m_overlayInFrame = false;  // the frame on the GPU was shown, with the layer
 };
 
 class Direct3D;

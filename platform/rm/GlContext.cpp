@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/rm/GlWindow.h"
 #include "platform/rm/GlWorker.h"
+#include "platform/rm/OverlayLayer.h"
 #include "platform/rm/Light.h"
 
 namespace rm {
@@ -120,6 +122,12 @@ bool GlContext::MakeCurrent() {
   return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
 }
 
+bool GlContext::MakeCurrentOn(EGLSurface surface) {
+  if (eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == surface) return true;
+  if (!eglBindAPI(EGL_OPENGL_API)) return false;
+  return eglMakeCurrent(m_display, surface, surface, m_context) == EGL_TRUE;
+}
+
 void GlContext::ObjectDestroyed(std::uint64_t id) {
   std::lock_guard<std::mutex> lock(m_deadMutex);
   m_dead.push_back(id);
@@ -138,32 +146,106 @@ void GlContext::FreeDeadObjects() {
       m_meshes.erase(it);
       m_freed.push_back(id);
     }
-    if (auto it = m_backgrounds.find(id); it != m_backgrounds.end()) {
-      glDeleteTextures(1, &it->second.texture);
-      m_backgrounds.erase(it);
-    }
+    for (auto* backgrounds : {&m_backgrounds, &m_windowBackgrounds})
+      if (auto it = backgrounds->find(id); it != backgrounds->end()) {
+        glDeleteTextures(1, &it->second.texture);
+        backgrounds->erase(it);
+      }
   }
+}
+
+void GlContext::Settle() {
+  if (!m_inFlight) return;
+  m_inFlight = false;
+  for (auto& w : m_workers) w->Wait();
+  if (m_inFlightTimes) m_inFlightTimes->draw = m_workers.front()->DrawMs();
+  m_inFlightTimes = nullptr;
+  if (auto it = m_recorded.find(m_inFlightTarget); it != m_recorded.end()) it->second.clear();
+  m_inFlightTarget = 0;
+}
+
+void GlContext::MakeStripes(const RenderTarget& target) {
+  for (auto& w : m_workers) w->CreateTarget(target.id, target.width, target.height, target.depth);
+  for (auto& w : m_workers) w->Wait();
 }
 
 bool GlContext::CreateTarget(int width, int height, bool withDepth, RenderTarget& target) {
   if (width <= 0 || height <= 0 || width > m_maxSize || height > m_maxSize) return false;
+  Settle();
   target = RenderTarget{m_nextTarget++, width, height, withDepth};
-  for (auto& w : m_workers) w->CreateTarget(target.id, width, height, withDepth);
-  for (auto& w : m_workers) w->Wait();
+  MakeStripes(target);
+  m_targets[target.id] = target;
   return true;
 }
 
 void GlContext::DestroyTarget(RenderTarget& target) {
   if (!target.id) return;
+  Settle();
   for (auto& w : m_workers) w->DestroyTarget(target.id);
   for (auto& w : m_workers) w->Wait();
   m_recorded.erase(target.id);
   m_kept.erase(target.id);
+  m_targets.erase(target.id);
+  m_windows.erase(target.id);
   target = RenderTarget{};
 }
 
-GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int height) {
-  ScaledBackground& e = m_backgrounds[texture.Id()];
+GlWindow* GlContext::AttachedWindow(const RenderTarget& target) const {
+  auto it = m_windows.find(target.id);
+  return it == m_windows.end() ? nullptr : it->second;
+}
+
+bool GlContext::AttachWindow(const RenderTarget& target, GlWindow& window) {
+  if (!target.id || m_workers.empty()) return false;
+  Settle();
+  for (auto& w : m_workers) w->DestroyTarget(target.id);
+  m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height, target.depth);
+  for (auto& w : m_workers) w->Wait();
+  if (!m_workers.front()->Holds(target.id)) {
+    MakeStripes(target);
+    return false;
+  }
+  m_windows[target.id] = &window;
+  m_kept.erase(target.id);  // the window's first frame is drawn whole
+  return true;
+}
+
+void GlContext::DetachWindow(GlWindow& window) {
+  Settle();
+  for (auto it = m_windows.begin(); it != m_windows.end();) {
+    if (it->second != &window) {
+      ++it;
+      continue;
+    }
+    const int id = it->first;
+    it = m_windows.erase(it);
+    m_workers.front()->DetachWindow(id);
+    m_workers.front()->Wait();
+    MakeStripes(m_targets[id]);
+    m_kept.erase(id);
+  }
+}
+
+bool GlContext::ShowInWindow(const RenderTarget& target, OverlayLayer* overlay, bool overlayIsNew, QImage* capture) {
+  if (AttachedWindow(target) == nullptr) return false;
+  GlWorker::Show show;
+  show.target = target.id;
+  if (overlay) {
+    show.overlay = &overlay->Image();
+    show.drawn = overlay->Drawn();
+    show.changed = overlay->TakeChanged();
+    show.overlayIsNew = overlayIsNew;
+  }
+  show.capture = capture;
+  // Queued behind the frame's drawing: one wait for both.
+  m_workers.front()->ShowWindow(show);
+  m_inFlight = true;
+  Settle();
+  return m_workers.front()->LastShowOk();
+}
+
+GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int height, bool forWindow) {
+  ScaledBackground& e = (forWindow ? m_windowBackgrounds : m_backgrounds)[texture.Id()];
   const QImage& image = texture.Image();
   if (e.texture && e.imageKey == image.cacheKey() && e.width == width && e.height == height) return e.texture;
   if (e.texture) glDeleteTextures(1, &e.texture);
@@ -171,10 +253,19 @@ GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int hei
                             .convertToFormat(QImage::Format_RGB32);
   glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-  // Stored as its bytes come (blue first), which is how the framebuffers hold colours.
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(scaled.bytesPerLine() / 4));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scaled.constBits());
+  if (forWindow) {
+    // Colours in their order, given blue first, so that the driver keeps
+    // them as a window does; one texel per pixel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, scaled.constBits());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  } else {
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    // Stored as its bytes come (blue first), which is how the framebuffers hold colours.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scaled.constBits());
+  }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   e.imageKey = image.cacheKey();
   e.width = width;
@@ -185,6 +276,7 @@ GLuint GlContext::ScaledBackgroundFor(const Texture& texture, int width, int hei
 
 void GlContext::RecordClear(const RenderTarget& target, int x, int y, int width, int height, bool clearTarget,
                             bool clearDepth, Color background, const Texture* image) {
+  Settle();
   if (!MakeCurrent()) return;
   FreeDeadObjects();
   GlCommand c;
@@ -194,7 +286,8 @@ void GlContext::RecordClear(const RenderTarget& target, int x, int y, int width,
   c.clearDepth = clearDepth && target.depth;
   c.background = background;
   if (clearTarget && image && !image->Image().isNull()) {
-    c.backgroundTexture = ScaledBackgroundFor(*image, width, height);
+    c.backgroundTexture = ScaledBackgroundFor(*image, width, height, false);
+    if (AttachedWindow(target)) c.windowBackground = ScaledBackgroundFor(*image, width, height, true);
     c.backgroundId = image->Id();
     c.backgroundImage = image->Image().cacheKey();
   }
@@ -298,6 +391,7 @@ const GlContext::MeshBuffers& GlContext::BuffersFor(std::uint64_t id, const Draw
 void GlContext::RecordScene(const RenderTarget& target, int x, int y, int width, int height,
                             const std::vector<SceneVisual>& visuals, const std::vector<SceneLight>& lights,
                             const CameraSetup& camera, DWORD quality) {
+  Settle();
   if (!MakeCurrent()) return;
   FreeDeadObjects();
   GlCommand c;
@@ -333,7 +427,8 @@ void GlContext::RecordScene(const RenderTarget& target, int x, int y, int width,
   m_recorded[target.id].push_back(std::move(c));
 }
 
-bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse) {
+bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse, bool readBack) {
+  Settle();
   if (!MakeCurrent() || image.width() != target.width || image.height() != target.height ||
       image.format() != QImage::Format_RGB32 || image.bytesPerLine() != target.width * 4)
     return false;
@@ -348,9 +443,11 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
   auto recorded = m_recorded.find(target.id);
   const std::vector<GlCommand>& commands = recorded == m_recorded.end() ? kNothing : recorded->second;
   Kept& kept = m_kept[target.id];
+  GlWindow* window = AttachedWindow(target);
+  if (window) reuse = false;  // the window's back buffer holds the last GDI layer too
   const RedrawPlan plan = kept.changes.Plan(target.width, target.height, target.depth, commands, reuse);
   // Pixels of the image that someone else drew on are read again.
-  const bool imageTouched = !reuse || image.cacheKey() != kept.imageKey;
+  const bool imageTouched = readBack && !window && (!reuse || image.cacheKey() != kept.imageKey);
   FrameTimes t;
   t.full = plan.kind == RedrawPlan::Kind::Full;
   t.pixels = plan.pixels;
@@ -369,11 +466,25 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
                 : plan.kind == RedrawPlan::Kind::Partial ? &plan.areas
                                                          : &kNowhere;
   frame.readAll = imageTouched || plan.kind == RedrawPlan::Kind::Full;
+  frame.read = readBack;
+  if (window) {
+    // Drawn whole by the first worker while this thread goes on.
+    frame.read = false;
+    m_workers.front()->Draw(frame);
+    m_inFlight = true;
+    m_inFlightTimes = times;
+    m_inFlightTarget = target.id;  // its commands are cleared once drawn
+    if (times) *times = t;
+    kept.imageKey = 0;
+    if (!readBack) return true;
+    Settle();
+    return ReadBack(target, image);
+  }
   // A stripe that nothing reaches stays as it is: its worker is not woken.
   bool everyWorker = true;
   std::vector<GlWorker*> working;
   for (auto& w : m_workers) {
-    if (frame.areas && !frame.readAll && !w->Touches(target.height, *frame.areas)) {
+    if (frame.areas && (!frame.readAll || !readBack) && !w->Touches(target.height, *frame.areas)) {
       everyWorker = false;
       continue;
     }
@@ -386,10 +497,23 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
     t.read = std::max(t.read, w->ReadMs());
   }
   if (times) *times = t;
-  kept.imageKey = image.cacheKey();
+  // An image left behind the GPU is read whole next time.
+  kept.imageKey = readBack ? image.cacheKey() : 0;
   // The workers left out drop the arrays of freed visuals another time.
   if (everyWorker) m_freed.clear();
   if (recorded != m_recorded.end()) recorded->second.clear();
+  return true;
+}
+
+bool GlContext::ReadBack(const RenderTarget& target, QImage& image) {
+  Settle();
+  if (image.width() != target.width || image.height() != target.height || image.format() != QImage::Format_RGB32 ||
+      image.bytesPerLine() != target.width * 4)
+    return false;
+  unsigned char* pixels = image.bits();
+  for (auto& w : m_workers) w->Read(target.id, pixels, static_cast<int>(image.bytesPerLine()));
+  for (auto& w : m_workers) w->Wait();
+  m_kept[target.id].imageKey = image.cacheKey();
   return true;
 }
 

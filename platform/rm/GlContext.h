@@ -8,7 +8,9 @@
 // software rasteriser handles each context's triangles on one thread, so
 // stripes let several cores set up triangles at once; a GPU gets one worker.
 // Each worker also drops, on the CPU, the faces turned away from the camera and
-// those outside its stripe before GL sees them.
+// those outside its stripe before GL sees them. A target shown in a window
+// (GlWindow) is drawn whole by the first worker straight into the window's
+// surface instead: one context, one flush per frame, nothing read back.
 #include <EGL/egl.h>
 #include <GL/gl.h>
 
@@ -27,7 +29,9 @@
 
 namespace rm {
 
+class GlWindow;
 class GlWorker;
+class OverlayLayer;
 
 struct RenderTarget {
   int id = 0;  // 0: none
@@ -58,6 +62,14 @@ class GlContext : public lifetime::Listener {
   ~GlContext() override;
 
   const std::string& Renderer() const { return m_renderer; }
+  EGLDisplay Display() const { return m_display; }
+  // Whether the display is the window system's, so that frames can be shown in
+  // its windows (GlWindow) without a read-back.
+  bool ShowsInWindows() const { return m_showsInWindows; }
+  void SetShowsInWindows(bool on) { m_showsInWindows = on; }
+  // Makes this context current on the rendering thread with a window surface
+  // (or none).
+  bool MakeCurrentOn(EGLSurface surface);
   int MaxSize() const { return m_maxSize; }
   int Workers() const { return static_cast<int>(m_workers.size()); }
 
@@ -75,7 +87,19 @@ class GlContext : public lifetime::Listener {
   // the target's size. With `reuse`, what did not change since the last
   // execution is kept from it: on the GPU and, unless someone else wrote on
   // the image since, in the image.
-  bool Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse);
+  // Without `readBack` the frame stays on the GPU, in the workers' stripes, for
+  // a window to show; the image is left as it was (and read whole next time).
+  bool Execute(const RenderTarget& target, QImage& image, FrameTimes* times, bool reuse, bool readBack = true);
+  // Reads the target's last frame into its RGB32 image.
+  bool ReadBack(const RenderTarget& target, QImage& image);
+  // A target drawn straight into a window: its frames are drawn whole by the
+  // first worker into the window's surface while the rendering thread goes on
+  // (GDI draws its layer meanwhile), then shown with the layer over them.
+  bool AttachWindow(const RenderTarget& target, GlWindow& window);
+  // Every target of the window goes back to its stripes.
+  void DetachWindow(GlWindow& window);
+  GlWindow* AttachedWindow(const RenderTarget& target) const;
+  bool ShowInWindow(const RenderTarget& target, OverlayLayer* overlay, bool overlayIsNew, QImage* capture);
 
   void ObjectDestroyed(std::uint64_t id) override;
 
@@ -96,26 +120,37 @@ class GlContext : public lifetime::Listener {
 
   GlContext(EGLDisplay display, EGLContext context);
   bool MakeCurrent();
+  // Waits for a frame the workers are still drawing.
+  void Settle();
+  void MakeStripes(const RenderTarget& target);
   void FreeDeadObjects();
   const MeshBuffers& BuffersFor(std::uint64_t id, const DrawSnapshot& snap, bool flatShading);
-  GLuint ScaledBackgroundFor(const Texture& texture, int width, int height);
+  // The background picture scaled to a viewport: stored as a frame holds its
+  // colours, or (for windows) as a window does, so that it is copied as it is.
+  GLuint ScaledBackgroundFor(const Texture& texture, int width, int height, bool forWindow);
 
   EGLDisplay m_display;
   EGLContext m_context;
   std::string m_renderer;
   int m_maxSize = 0;
   bool m_canCopyImages = false;
+  bool m_showsInWindows = false;
   std::vector<std::unique_ptr<GlWorker>> m_workers;
   int m_nextTarget = 1;
   bool m_uploaded = false;  // objects changed since the workers last drew
   std::unordered_map<std::uint64_t, MeshBuffers> m_meshes;
-  std::unordered_map<std::uint64_t, ScaledBackground> m_backgrounds;
+  std::unordered_map<std::uint64_t, ScaledBackground> m_backgrounds, m_windowBackgrounds;
   std::unordered_map<int, std::vector<GlCommand>> m_recorded;
   struct Kept {
     ChangeTracker changes;
     std::int64_t imageKey = 0;  // of the image as the last execution left it
   };
   std::unordered_map<int, Kept> m_kept;
+  std::unordered_map<int, RenderTarget> m_targets;
+  std::unordered_map<int, GlWindow*> m_windows;  // targets drawn into windows
+  bool m_inFlight = false;
+  FrameTimes* m_inFlightTimes = nullptr;
+  int m_inFlightTarget = 0;
   std::vector<std::uint64_t> m_freed;  // visuals whose buffers went, for the workers
   std::mutex m_deadMutex;
   std::vector<std::uint64_t> m_dead;

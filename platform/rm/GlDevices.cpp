@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <QGuiApplication>
+
 #include <cstring>
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +79,52 @@ void Add(std::vector<GlDeviceRecord>& list, std::unique_ptr<GlContext> context, 
   list.push_back(std::move(r));
 }
 
+// Whether frames go to X11 windows straight from OpenGL: LUMI_GL_WINDOW=1
+// always, =0 never; by default for GPUs only. A software rasteriser's EGL swap
+// sends every frame through the X connection (no shared memory), which was
+// measured slower here than reading the frame back and letting Qt put it into
+// the window through shared memory.
+bool ShowInWindows(bool hardware) {
+  const char* choice = std::getenv("LUMI_GL_WINDOW");
+  if (choice && *choice) return std::strcmp(choice, "0") != 0;
+  return hardware;
+}
+
+// Under X11, the device that draws for the X server's screen is opened on the
+// X server's EGL display instead, so that its frames can be shown in windows
+// straight from the GPU. Elsewhere (the offscreen platform) there are no
+// native windows.
+std::unique_ptr<GlContext> OpenWindowSystemContext() {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  void* connection = x11 ? x11->display() : nullptr;
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (!connection || !getPlatformDisplay ||
+      !HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_KHR_platform_x11"))
+    return nullptr;
+  ShareCoresBetweenStripes();
+  std::unique_ptr<GlContext> context = OpenContext(getPlatformDisplay(EGL_PLATFORM_X11_KHR, connection, nullptr));
+  if (!context || !ShowInWindows(!IsSoftwareRenderer(context->Renderer()))) return nullptr;
+  context->SetShowsInWindows(true);
+  return context;
+}
+
+// The window system's context takes the place of the device with the same
+// renderer; without one it is a device of its own.
+void UseWindowSystemContext(std::vector<GlDeviceRecord>& list, std::unique_ptr<GlContext> context) {
+  if (!context) return;
+  for (GlDeviceRecord& r : list)
+    if (r.context->Renderer() == context->Renderer()) {
+      delete r.context;  // unused so far: the list is being made
+      r.context = context.release();
+      return;
+    }
+  int hardware = static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& r) { return r.hardware; }));
+  bool software = std::any_of(list.begin(), list.end(), [](const auto& r) { return !r.hardware; });
+  Add(list, std::move(context), hardware, software);
+}
+
 std::vector<GlDeviceRecord> Enumerate() {
   std::vector<GlDeviceRecord> list;
   int hardware = 0;
@@ -107,6 +155,7 @@ std::vector<GlDeviceRecord> Enumerate() {
     Add(list, OpenContext(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)), hardware,
         software);
   }
+  UseWindowSystemContext(list, OpenWindowSystemContext());
   return list;
 }
 

@@ -66,6 +66,7 @@ struct GlCommand {
   bool clearTarget = false, clearDepth = false;
   Color background;
   GLuint backgroundTexture = 0;      // scaled to the viewport, or 0
+  GLuint windowBackground = 0;       // the same for a window: rows from the bottom, colours in order
   std::uint64_t backgroundId = 0;    // the texture object drawn, or 0
   std::int64_t backgroundImage = 0;  // and its picture's key
   // A scene.

@@ -54,8 +54,50 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 SHADING in vec3 vColor;
+uniform bool uNatural;  // into a window: colours in their own order
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.bgr, 1.0); }
+void main() { fragColor = uNatural ? vec4(vColor, 1.0) : vec4(vColor.bgr, 1.0); }
+)";
+
+// One triangle over the whole window; each pixel fetches its own texel of a
+// texture holding rows from the top, so the picture arrives unchanged. GL's
+// window rows run from the bottom.
+inline constexpr const char* kCopyVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCopyFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+uniform ivec2 uOrigin;  // of the texture, in the frame
+uniform int uHeight;    // of the window
+uniform bool uSwapped;  // stored blue first
+out vec4 outColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 c = texelFetch(uTexture, ivec2(p.x - uOrigin.x, uHeight - 1 - p.y - uOrigin.y), 0);
+  outColor = uSwapped ? vec4(c.bgr, 1.0) : c;
+}
+)";
+
+// A picture stored as the window holds colours, one texel per pixel of the
+// viewport: the plain form a software rasteriser copies fastest.
+inline constexpr const char* kPictureVertex = R"(#version 330 core
+out vec2 vAt;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vAt = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPictureFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vAt;
+out vec4 outColor;
+void main() { outColor = texture(uTexture, vAt); }
 )";
 
 }  // namespace rm::shaders

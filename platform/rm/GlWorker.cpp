@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "platform/Trace.h"
@@ -161,6 +162,8 @@ bool GlWorker::Init() {
   if (!m_smooth.id || !m_flat.id) return false;
   bind(m_smooth);
   bind(m_flat);
+  m_smoothNatural = glGetUniformLocation(m_smooth.id, "uNatural");
+  m_flatNatural = glGetUniformLocation(m_flat.id, "uNatural");
   glGenBuffers(1, &m_indexBuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   return glGetError() == GL_NO_ERROR;
@@ -196,6 +199,11 @@ void GlWorker::DestroyTarget(int id) {
     auto it = m_stripes.find(id);
     if (it == m_stripes.end()) return;
     Stripe& s = it->second;
+    if (s.surface) {
+      if (s.overlay) glDeleteTextures(1, &s.overlay);
+      if (eglGetCurrentSurface(EGL_DRAW) == s.surface)
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
+    }
     if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
     if (s.color) glDeleteRenderbuffers(1, &s.color);
     if (s.depth) glDeleteRenderbuffers(1, &s.depth);
@@ -206,6 +214,189 @@ void GlWorker::DestroyTarget(int id) {
 bool GlWorker::Touches(int height, const std::vector<PixelRect>& areas) const {
   const int first = height * m_index / m_count, last = height * (m_index + 1) / m_count;
   return std::any_of(areas.begin(), areas.end(), [&](const PixelRect& a) { return a.top < last && a.bottom > first; });
+}
+
+void GlWorker::Read(int target, unsigned char* pixels, int bytesPerLine) {
+  Post([=, this] {
+    auto found = m_stripes.find(target);
+    if (found == m_stripes.end() || found->second.rows <= 0) return;
+    const Stripe& s = found->second;
+    if (s.surface) {
+      ReadWindow(s, pixels, bytesPerLine);
+      return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    glPixelStorei(GL_PACK_ROW_LENGTH, bytesPerLine / 4);
+    glReadPixels(0, 0, s.width, s.rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels + std::size_t(s.first) * bytesPerLine);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  });
+}
+
+void GlWorker::AttachWindow(int target, EGLSurface surface, int width, int height, bool depth) {
+  DestroyTarget(target);
+  Post([=, this] {
+    Stripe s;
+    s.surface = surface;
+    s.width = width;
+    s.rows = height;
+    (void)depth;  // the surface's own depth buffer
+    if (!Bind(s)) s.rows = -1;
+    // Frames follow each other as fast as they are made, as copies to the
+    // screen did; the frame stays in the back buffer after the swap, for a
+    // read-back.
+    eglSwapInterval(m_display, 0);
+    m_stripes[target] = s;
+  });
+}
+
+void GlWorker::DetachWindow(int target) { DestroyTarget(target); }
+
+bool GlWorker::Bind(const Stripe& s) {
+  if (s.surface) {
+    if (eglGetCurrentSurface(EGL_DRAW) != s.surface) {
+      if (!eglMakeCurrent(m_display, s.surface, s.surface, m_context)) return false;
+      // A context first made current without a surface draws into no buffer
+      // of a window until told.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDrawBuffer(GL_BACK);
+      glReadBuffer(GL_BACK);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A window's rows run from the bottom: turned over, the scene lands the
+    // right way up, and faces keep their sides.
+    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    return true;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+  glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  return true;
+}
+
+void GlWorker::Viewport(const Stripe& s, int x, int y, int width, int height) {
+  if (s.surface)
+    glViewport(x, s.rows - (y + height), width, height);
+  else
+    glViewport(x, y - s.first, width, height);
+}
+
+void GlWorker::Scissor(const Stripe& s, const PixelRect& r) {
+  if (s.surface)
+    glScissor(r.left, s.rows - r.bottom, r.right - r.left, r.bottom - r.top);
+  else
+    glScissor(r.left, r.top - s.first, r.right - r.left, r.bottom - r.top);
+}
+
+bool GlWorker::MakeCopyProgram() {
+  if (m_copyProgram) return true;
+  m_copyProgram = Link("", shaders::kCopyVertex, shaders::kCopyFragment);
+  if (!m_copyProgram) return false;
+  m_copyTexture = glGetUniformLocation(m_copyProgram, "uTexture");
+  m_copyOrigin = glGetUniformLocation(m_copyProgram, "uOrigin");
+  m_copyHeight = glGetUniformLocation(m_copyProgram, "uHeight");
+  m_copySwapped = glGetUniformLocation(m_copyProgram, "uSwapped");
+  glGenVertexArrays(1, &m_copyArrays);
+  return true;
+}
+
+void GlWorker::CopyTexture(const Stripe& s, GLuint texture, int x, int y, const PixelRect& r, bool swapped) {
+  if (!MakeCopyProgram()) return;
+  glViewport(0, 0, s.width, s.rows);
+  Scissor(s, r);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(m_copyProgram);
+  glBindVertexArray(m_copyArrays);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(m_copyTexture, 0);
+  glUniform2i(m_copyOrigin, x, y);
+  glUniform1i(m_copyHeight, s.rows);
+  glUniform1i(m_copySwapped, swapped ? 1 : 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlWorker::BlitBackground(const Stripe& s, const GlCommand& c, const PixelRect& r) {
+  if (!m_pictureProgram) {
+    m_pictureProgram = Link("", shaders::kPictureVertex, shaders::kPictureFragment);
+    if (!m_pictureProgram) return;
+    m_pictureTexture = glGetUniformLocation(m_pictureProgram, "uTexture");
+    if (!MakeCopyProgram()) return;
+  }
+  // The viewport of the clear, turned over as the scene is: texel rows from the top.
+  Viewport(s, c.x, c.y, c.width, c.height);
+  Scissor(s, r);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  // A software rasteriser copies a picture over the whole window fastest unclipped.
+  const bool whole = r == PixelRect{0, 0, s.width, s.rows};
+  if (whole) glDisable(GL_SCISSOR_TEST);
+  glUseProgram(m_pictureProgram);
+  glBindVertexArray(m_copyArrays);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, c.windowBackground);
+  glUniform1i(m_pictureTexture, 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (whole) glEnable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlWorker::ReadWindow(const Stripe& s, unsigned char* pixels, int bytesPerLine) {
+  if (!Bind(s)) return;
+  std::vector<unsigned char> rows(std::size_t(s.width) * s.rows * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  // Colours in their own order, read blue first: the byte order of an RGB32 image.
+  glReadPixels(0, 0, s.width, s.rows, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+  for (int y = 0; y < s.rows; ++y)
+    std::memcpy(pixels + std::size_t(y) * bytesPerLine, rows.data() + std::size_t(s.rows - 1 - y) * s.width * 4,
+                std::size_t(s.width) * 4);
+}
+
+void GlWorker::ShowWindow(const Show& show) {
+  Post([show, this] {
+    m_showOk = false;
+    auto found = m_stripes.find(show.target);
+    if (found == m_stripes.end() || !found->second.surface || found->second.rows <= 0) return;
+    Stripe& s = found->second;
+    if (!Bind(s)) return;
+    if (show.overlay) {
+      const QImage& image = *show.overlay;
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image.bytesPerLine() / 4));
+      if (!s.overlay || show.overlayIsNew) {
+        if (s.overlay) glDeleteTextures(1, &s.overlay);
+        glGenTextures(1, &s.overlay);
+        glBindTexture(GL_TEXTURE_2D, s.overlay);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, s.width, s.rows);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s.width, s.rows, GL_BGRA, GL_UNSIGNED_BYTE, image.constBits());
+      } else if (const PixelRect& r = show.changed; !r.Empty()) {
+        glBindTexture(GL_TEXTURE_2D, s.overlay);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, GL_BGRA,
+                        GL_UNSIGNED_BYTE, image.constScanLine(r.top) + std::size_t(r.left) * 4);
+      }
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      if (!show.drawn.Empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
+        CopyTexture(s, s.overlay, 0, 0, show.drawn, false);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
+    if (show.capture) {
+      *show.capture = QImage(s.width, s.rows, QImage::Format_RGB32);
+      ReadWindow(s, show.capture->bits(), static_cast<int>(show.capture->bytesPerLine()));
+    }
+    m_showOk = eglSwapBuffers(m_display, s.surface) == EGL_TRUE && glGetError() == GL_NO_ERROR;
+  });
+}
+
+bool GlWorker::Holds(int target) const {
+  auto found = m_stripes.find(target);
+  return found != m_stripes.end() && found->second.rows > 0;
 }
 
 void GlWorker::Draw(const Frame& frame) {
@@ -282,8 +473,9 @@ std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, const Pix
   return m_indices.size() - before;
 }
 
-void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip) {
-  const Program& p = (c.quality & kShadeMask) == kShadeFlat ? m_flat : m_smooth;
+void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip, bool natural) {
+  const bool flat = (c.quality & kShadeMask) == kShadeFlat;
+  const Program& p = flat ? m_flat : m_smooth;
   m_indices.clear();
   std::vector<std::pair<std::size_t, std::size_t>> ranges(c.items.size());
   for (std::size_t i = 0; i < c.items.size(); ++i) {
@@ -292,6 +484,7 @@ void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip) {
   }
   if (m_indices.empty()) return;
   glUseProgram(p.id);
+  glUniform1i(flat ? m_flatNatural : m_smoothNatural, natural ? 1 : 0);
   glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, c.viewProjection);
   glUniform3fv(p.eye, 1, c.eye);
   glUniform1i(p.lighting, (c.quality & kLightMask) == kLightOn ? 1 : 0);
@@ -349,8 +542,8 @@ void GlWorker::DrawArea(const Frame& frame, const Stripe& s, const PixelRect& ar
     if (r.Empty()) continue;
     // The whole viewport's projection, placed so that this stripe's rows land
     // in this framebuffer.
-    glViewport(c.x, c.y - s.first, c.width, c.height);
-    glScissor(r.left, r.top - s.first, r.right - r.left, r.bottom - r.top);
+    Viewport(s, c.x, c.y, c.width, c.height);
+    Scissor(s, r);
     if (c.clear) {
       GLbitfield mask = 0;
       if (c.clearDepth && pass != Pass::Copies) {
@@ -358,17 +551,27 @@ void GlWorker::DrawArea(const Frame& frame, const Stripe& s, const PixelRect& ar
         glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
       }
-      if (copies) {
+      if (copies && s.surface) {
+        if (c.windowBackground) {
+          BlitBackground(s, c, r);
+        } else {
+          CopyTexture(s, c.backgroundTexture, c.x, c.y, r, true);
+          Viewport(s, c.x, c.y, c.width, c.height);
+        }
+      } else if (copies) {
         if (pass != Pass::Draws)
           glCopyImageSubData(c.backgroundTexture, GL_TEXTURE_2D, 0, r.left - c.x, r.top - c.y, 0, s.color,
                              GL_RENDERBUFFER, 0, r.left, r.top - s.first, 0, r.right - r.left, r.bottom - r.top, 1);
+      } else if (c.clearTarget && s.surface) {
+        glClearColor(c.background.r, c.background.g, c.background.b, 1.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
       } else if (c.clearTarget) {
         glClearColor(c.background.b, c.background.g, c.background.r, 1.0f);  // swapped like every colour
         mask |= GL_COLOR_BUFFER_BIT;
       }
       if (mask) glClear(mask);
     } else {
-      DrawScene(c, r);
+      DrawScene(c, r, s.surface != EGL_NO_SURFACE);
     }
   }
 }
@@ -386,7 +589,7 @@ void GlWorker::DrawFrame(const Frame& frame) {
   if (found == m_stripes.end() || found->second.rows <= 0) return;
   const Stripe& s = found->second;
   const PixelRect stripe{0, s.first, s.width, s.first + s.rows};
-  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+  if (!Bind(s)) return;
   glEnable(GL_SCISSOR_TEST);
   if (!frame.areas) {
     DrawArea(frame, s, stripe, Pass::All);
@@ -397,8 +600,14 @@ void GlWorker::DrawFrame(const Frame& frame) {
         if (const PixelRect r = a.Intersected(stripe); !r.Empty()) DrawArea(frame, s, r, pass);
   }
   glDisable(GL_SCISSOR_TEST);
+  // A window's frame is finished by its swap, with what is laid over it.
+  if (s.surface) {
+    m_drawMs = MsSince(start);
+    return;
+  }
   glFinish();
   m_drawMs = MsSince(start);
+  if (!frame.read) return;
   const auto read = std::chrono::steady_clock::now();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
   if (frame.readAll || !frame.areas) {

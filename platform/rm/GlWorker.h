@@ -5,6 +5,8 @@
 #include <EGL/egl.h>
 #include <GL/gl.h>
 
+#include <QImage>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -36,8 +38,32 @@ class GlWorker {
     // Only these parts of the commands are drawn; nullptr: all of them.
     const std::vector<PixelRect>* areas = nullptr;
     bool readAll = true;  // else only the areas are read back
+    bool read = true;     // false: the frame stays in the stripe, for a window to show
   };
   void Draw(const Frame& frame);
+  // Reads the whole stripe of a target into the image whose first row is given.
+  void Read(int target, unsigned char* pixels, int bytesPerLine);
+  // Whether the target has a stripe here; only between Wait() and the next call.
+  bool Holds(int target) const;
+
+  // A target drawn whole by this worker straight into a window surface (rows
+  // turned over, colours in their own order), in place of its stripe; the
+  // surface stays current on this thread until the target is detached.
+  void AttachWindow(int target, EGLSurface surface, int width, int height, bool depth);
+  void DetachWindow(int target);
+  // Lays the GDI layer (premultiplied, the target's size) over the frame in
+  // the window, where it is drawn, and swaps. `changed`: where the layer
+  // changed since the window last took it. `capture` (tests): the window's
+  // pixels before the swap.
+  struct Show {
+    int target = 0;
+    const QImage* overlay = nullptr;
+    PixelRect drawn, changed;
+    bool overlayIsNew = false;  // the window takes the whole layer
+    QImage* capture = nullptr;
+  };
+  void ShowWindow(const Show& show);
+  bool LastShowOk() const { return m_showOk; }
   void Wait();
   // Whether any of the areas reaches into this worker's stripe of a target
   // of that height.
@@ -55,6 +81,8 @@ class GlWorker {
   struct Stripe {
     GLuint framebuffer = 0, color = 0, depth = 0;
     int first = 0, rows = 0, width = 0;
+    EGLSurface surface = EGL_NO_SURFACE;  // a window's, drawn whole
+    GLuint overlay = 0;                   // the window's copy of the GDI layer
   };
   struct ArrayKey {
     GLuint vertices, colors;
@@ -74,7 +102,18 @@ class GlWorker {
   // only the copies of background pictures, or everything else.
   enum class Pass { All, Copies, Draws };
   void DrawArea(const Frame& frame, const Stripe& s, const PixelRect& area, Pass pass);
-  void DrawScene(const GlCommand& c, const PixelRect& clip);
+  void DrawScene(const GlCommand& c, const PixelRect& clip, bool natural);
+  bool Bind(const Stripe& s);
+  // Rectangles (rows from the top) as GL's window co-ordinates of the stripe.
+  void Viewport(const Stripe& s, int x, int y, int width, int height);
+  void Scissor(const Stripe& s, const PixelRect& r);
+  // A texture of the target's size (rows from the top) copied over a rectangle
+  // of the window; `swapped`: stored blue first.
+  void CopyTexture(const Stripe& s, GLuint texture, int x, int y, const PixelRect& r, bool swapped);
+  bool MakeCopyProgram();
+  // The background picture's copy for windows over a rectangle of the window.
+  void BlitBackground(const Stripe& s, const GlCommand& c, const PixelRect& r);
+  void ReadWindow(const Stripe& s, unsigned char* pixels, int bytesPerLine);
   GLuint ArraysFor(const GlDrawItem& item);
   // Appends the corners of the item's faces that face the camera and touch the
   // rectangle; returns how many.
@@ -93,6 +132,12 @@ class GlWorker {
   EGLDisplay m_display = EGL_NO_DISPLAY;
   EGLContext m_context = EGL_NO_CONTEXT;
   Program m_smooth, m_flat;
+  GLint m_smoothNatural = -1, m_flatNatural = -1;
+  GLuint m_copyProgram = 0, m_copyArrays = 0;
+  GLint m_copyTexture = -1, m_copyOrigin = -1, m_copyHeight = -1, m_copySwapped = -1;
+  bool m_showOk = false;
+  GLuint m_pictureProgram = 0;
+  GLint m_pictureTexture = -1;
   GLuint m_indexBuffer = 0;
   std::unordered_map<int, Stripe> m_stripes;
   std::unordered_map<std::uint64_t, Arrays> m_arrays;

@@ -1,7 +1,12 @@
 #include "platform/rm/WindowPresenter.h"
 
+#include <QGuiApplication>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/rm/Device.h"
+#include "platform/rm/GlContext.h"
+#include "platform/rm/GlWindow.h"
 
 namespace rm {
 namespace {
@@ -10,11 +15,14 @@ std::unordered_map<const QWidget*, WindowPresenter*>& Registry() {
   static std::unordered_map<const QWidget*, WindowPresenter*> r;
   return r;
 }
+
+bool NativeWindows() { return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"); }
 }  // namespace
 
 WindowPresenter::WindowPresenter(QWidget* window) : m_window(window) { Registry()[window] = this; }
 
 WindowPresenter::~WindowPresenter() {
+  DropGl();
   auto it = Registry().find(m_window);
   if (it != Registry().end() && it->second == this) Registry().erase(it);
 }
@@ -27,6 +35,8 @@ WindowPresenter* WindowPresenter::For(const QWidget* window) {
 void WindowPresenter::Present(const QImage& source, const QRect& sourceRect, const QPoint& screenTopLeft) {
   const QRect part = sourceRect & source.rect();
   if (part.isEmpty()) return;
+  // A copied picture is painted by Qt again.
+  DropGl();
   // Reuse the picture's buffer from frame to frame.
   if (m_picture.size() != part.size() || m_picture.format() != source.format())
     m_picture = QImage(part.size(), source.format());
@@ -40,6 +50,47 @@ void WindowPresenter::Present(const QImage& source, const QRect& sourceRect, con
 
 void WindowPresenter::Paint(QPainter& painter) const {
   if (!m_picture.isNull()) painter.drawImage(m_origin, m_picture);
+}
+
+GlWindow* WindowPresenter::WindowFor(GlContext& context) {
+  if (!m_glAllowed || !NativeWindows() || !context.ShowsInWindows() || !m_window->isVisible()) return nullptr;
+  if (!m_window->testAttribute(Qt::WA_NativeWindow)) {
+    // A window of its own on the X server, for a GL surface. Its siblings stay
+    // drawn by Qt.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    m_window->setAttribute(Qt::WA_NativeWindow);
+  }
+  const auto native = static_cast<std::uintptr_t>(m_window->winId());
+  if (m_gl && &m_gl->Context() == &context && m_gl->NativeWindow() == native) return m_gl.get();
+  if (m_glRefused) return nullptr;
+  DropGl();
+  m_gl = GlWindow::Open(context, native, m_window->width(), m_window->height());
+  if (!m_gl) {
+    m_glRefused = true;
+    return nullptr;
+  }
+  // From now on the frames reach the window through OpenGL alone.
+  m_window->setAttribute(Qt::WA_PaintOnScreen);
+  m_picture = QImage();
+  return m_gl.get();
+}
+
+bool WindowPresenter::Show(Device& device, OverlayLayer* overlay, const QPoint& screenTopLeft) {
+  // Frames drawn into the window fill it from its top-left corner.
+  if (m_window->mapFromGlobal(screenTopLeft) != QPoint(0, 0)) return false;
+  GlWindow* window = WindowFor(*device.Context());
+  return window && window->Show(device.Target(), overlay);
+}
+
+void WindowPresenter::SetThroughGlForTesting(bool allowed) {
+  m_glAllowed = allowed;
+  if (!allowed) DropGl();
+}
+
+void WindowPresenter::DropGl() {
+  if (!m_gl) return;
+  m_gl.reset();
+  m_window->setAttribute(Qt::WA_PaintOnScreen, false);
 }
 
 }  // namespace rm

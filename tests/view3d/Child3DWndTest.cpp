@@ -14,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rm/WindowPresenter.h"
 #include "tests/support/ViewHost.h"
 #include "tests/view3d/ViewTestScene.h"
 #include "view3d/Child3DWnd.h"
@@ -134,6 +135,23 @@ TEST_F(Child3DWnd, AFrameShowsTheLitSceneWithTheOverlayDrawnOverIt) {
     }
   EXPECT_GT(lit, 100) << "the red glyph in the middle, lit";
   EXPECT_EQ(shown.pixel(kW - 3, kH - 3), qRgb(0, 0, 0)) << "the background around it";
+}
+
+// Without native windows (the offscreen platform) every frame is read back and
+// painted by Qt, with the overlay drawn on the back buffer's pixels.
+TEST_F(Child3DWnd, OffScreenTheFramesAreReadBackAndPaintedByQt) {
+  Show();
+  view.RenderFrame(16);
+  const rm::WindowPresenter* presenter = rm::WindowPresenter::For(&view);
+  ASSERT_NE(presenter, nullptr);
+  EXPECT_FALSE(presenter->ShowsThroughGl());
+  EXPECT_EQ(presenter->GlWindowForTesting(), nullptr);
+  EXPECT_EQ(presenter->Picture().size(), QSize(kW, kH));
+  EXPECT_EQ(presenter->Picture().pixel(3, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(view.GetDirectDrawWindow()->GetBackBuffer()->GetInterface()->Image().pixel(3, 3),
+            qRgb(255, 255, 255))
+      << "the overlay lies in the back buffer's own pixels";
+  EXPECT_FALSE(view.testAttribute(Qt::WA_PaintOnScreen));
 }
 
 TEST_F(Child3DWnd, EveryResizeRebuildsAndTheRigKeepsItsMotion) {
