@@ -1,6 +1,5 @@
 #include "platform/Dialog.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -124,8 +123,10 @@ void CDialog::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+      // A focused push button takes Enter; a check box or radio button does not:
+      // Enter then presses the default button, as in any dialog.
       QWidget* focus = QApplication::focusWidget();
-      if (auto* button = qobject_cast<QAbstractButton*>(focus); button && isAncestorOf(button)) {
+      if (auto* button = qobject_cast<QPushButton*>(focus); button && isAncestorOf(button)) {
         button->click();
       } else if (QPushButton* def = [this] {
                    for (QPushButton* b : findChildren<QPushButton*>())

@@ -1,4 +1,5 @@
 // The tip of the day read from "tips.txt" with its rules, and the about page.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -149,6 +150,27 @@ TEST_F(TipTest, TheCloseBoxStoresTheShowAtStartBoxAsTheButtonDoes) {
   });
   EXPECT_EQ(tip.DoModal(), IDOK);
   EXPECT_EQ(registry::GetDword("Tip", "StartUp").value_or(-1), 1);
+}
+
+// Enter presses the dialog's default button "閉じる" also while the box has the
+// focus: it never toggles the box the user left as it was.
+TEST_F(TipTest, EnterOnTheFocusedBoxClosesAndLeavesTheBoxAsItWas) {
+  WriteTips("a\r\n");
+  {
+    CTipDlg tip;
+    QTimer::singleShot(0, &tip, [&tip] {
+      auto* box = tip.GetDlgItemAs<QCheckBox>(CTipDlg::IDC_STARTUP);
+      QApplication::setActiveWindow(&tip);
+      box->setFocus();
+      EXPECT_EQ(QApplication::focusWidget(), box);
+      QTest::keyClick(box, Qt::Key_Return);
+      // Should Enter not close it, the test fails instead of waiting for ever.
+      QTimer::singleShot(5000, &tip, [&tip] { tip.EndDialog(IDCANCEL); });
+    });
+    EXPECT_EQ(tip.DoModal(), IDOK);
+  }
+  CTipDlg after;
+  EXPECT_TRUE(after.GetShowAtStartup());
 }
 
 TEST_F(TipTest, TheShippedTipsAreJapaneseTextOfTheProgram) {
