@@ -55,6 +55,8 @@ void CMailBodyDecoder::AddMultipartLine(std::string_view line, const Sink& sink)
 void CMailBodyDecoder::AddKeptLine(std::string_view line, const Sink& sink) {
   if (m_multipart->IsTextLine(line)) {
     m_inText = true;
+    // The text's last Base64 line comes before the empty lines that follow it.
+    if (line.empty()) FlushPending(sink);
     AddTextLine(line, m_multipart->TextHeader(), sink);
     return;
   }
@@ -68,6 +70,7 @@ void CMailBodyDecoder::AddKeptLine(std::string_view line, const Sink& sink) {
 void CMailBodyDecoder::EndText(const Sink& sink) {
   if (m_textEnded) return;
   m_textEnded = true;
+  if (m_emptyLines > 1) FlushPending(sink);  // the text's last Base64 line first
   for (; m_emptyLines > 1; --m_emptyLines) sink("\r\n");
   if (!m_inText && !m_multipart->FoundText()) {
     // No text part: the body as it stands.

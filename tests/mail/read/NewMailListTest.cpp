@@ -374,6 +374,13 @@ TEST_F(NewMailListTest, MailsReadTheSameInTheListThePreviewAndTheSavedText) {
        "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
        "入れ子の本文\r\n--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>html</p>\r\n"
        "--inner--\r\n--outer\r\nContent-Type: application/octet-stream\r\n\r\nAAAA\r\n--outer--\r\n"},
+      {"a Base64 text part whose text has no last line end",
+       "Subject: noend\r\nContent-Type: multipart/mixed; boundary=b\r\n",
+       "--b\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\nYWJj\r\n\r\n"
+       "--b--\r\n",
+       "noend", "abc\r\n",
+       "--b\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\nabc\r\n\r\n"
+       "--b--\r\n"},
       {"a multipart mail without a text part, written as it stands",
        "Subject: htmlonly\r\nContent-Type: multipart/related; boundary=r\r\n",
        "--r\r\nContent-Type: text/html\r\n\r\n<p>only html</p>\r\n--r--\r\n", "htmlonly",
