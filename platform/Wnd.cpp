@@ -28,8 +28,8 @@ void NotifyListener(CWnd* wnd, window_events::Change change) {
 
 const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// A posted window message. A payload travels owned: it is handed to the handler as
-// wParam, or freed with the event when the message is never handled.
+// A posted window message. A payload travels owned: it is handed to an owned-message
+// handler, or freed with the event when the message is never handled.
 class MessageEvent : public QEvent {
  public:
   MessageEvent(UINT m, WPARAM w, LPARAM l, wnd_detail::Payload owned = {})

@@ -57,10 +57,10 @@ std::unique_ptr<T> Take(Payload p) {
 }
 }  // namespace wnd_detail
 
-// Posts msg with the object in wParam. The receiver owns the object when its handler
-// runs (it gets the pointer as wParam and deletes it); when the message can never be
-// handled the object is deleted here or when the queue is dropped. Returns FALSE
-// (object already freed) when the window is gone.
+// Posts msg with the object. The receiver's OnOwnedMessage handler gets it as a
+// unique_ptr (wParam is 0); when the message can never be handled the object is
+// deleted here or when the queue is dropped. Returns FALSE (object already freed)
+// when the window is gone.
 template <class T>
 BOOL PostOwnedMessage(HWND hwnd, UINT msg, std::unique_ptr<T> payload, LPARAM lParam) {
   return wnd_detail::PostWithPayload(

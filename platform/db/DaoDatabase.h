@@ -10,7 +10,8 @@
 //   its first statement; a transaction still open when the object is closed or
 //   destroyed is rolled back.
 // - Every failure throws CDaoException with the engine's text.
-// A connection belongs to the thread that opened it.
+// The object belongs to the thread that opened it; the engine's connection behind it
+// passes from one operation to the next, on one thread at a time.
 #include <initializer_list>
 #include <span>
 #include <string>

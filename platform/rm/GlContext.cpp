@@ -162,6 +162,16 @@ void GlContext::Settle() {
   m_inFlightTimes = nullptr;
   if (auto it = m_recorded.find(m_inFlightTarget); it != m_recorded.end()) it->second.clear();
   m_inFlightTarget = 0;
+  // A window's frame is drawn by the first worker alone: the others drop the arrays
+  // of the visuals freed meanwhile now (a frame of no target does only that), so
+  // that the list does not grow with every frame.
+  if (!m_freed.empty()) {
+    GlWorker::Frame drop;
+    drop.freed = &m_freed;
+    for (std::size_t i = 1; i < m_workers.size(); ++i) m_workers[i]->Draw(drop);
+    for (std::size_t i = 1; i < m_workers.size(); ++i) m_workers[i]->Wait();
+    m_freed.clear();
+  }
 }
 
 void GlContext::MakeStripes(const RenderTarget& target) {
