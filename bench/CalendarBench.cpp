@@ -25,17 +25,24 @@
 //                           the settled month in the X window the old way: each
 //                           frame read back into an image and painted by Qt
 //   window-*                the same frame rates and shares in real X windows
-//                           (the display of DISPLAY, else an Xvfb of its own):
-//                           each frame goes to the window straight from OpenGL,
-//                           and the bare program draws into a window of its own
-//                           and swaps; each variant's run ends once the X server
-//                           has taken its last picture; window-*-minimal-picture
-//                           compare with a bare program that also lays the
-//                           month's picture under the triangles, as the
-//                           calendar does
+//                           (the display of DISPLAY, else an Xvfb of its own),
+//                           as the calendar shows its frames there by default:
+//                           for a software rasteriser, the stripes read into
+//                           memory shared with the X server and put into the
+//                           window. Each variant's run ends once the X server
+//                           has taken its last picture. The bare program runs
+//                           in windows of its own, both ways: swapping an EGL
+//                           window surface (window-fps-minimal) and through
+//                           shared memory (window-fps-minimal-shared);
+//                           *-minimal-picture, *-minimal-shared-picture: the
+//                           bare program also lays the month's picture under
+//                           the triangles, as the calendar does
+//   window-surface-*        the calendar's frames through an EGL window surface,
+//                           swapped (LUMI_GL_WINDOW=1; a GPU's default)
 //
 //   bench-calendar [--frames N] [--rounds N] [--png FILE (the settled month as shown)]
-//   (--in-window: the window run alone, on the X display it is started on)
+//   (--in-window shared|surface: the window run alone, on the X display it is
+//   started on)
 //
 // Every run uses fresh settings (its own settings folder), the same months, the
 // same picture and the same clock, and a fixed number of frames per round; the
@@ -223,9 +230,9 @@ void RunInWindows(const char* self, int frames, int rounds) {
       std::fprintf(stderr, "bench-calendar: no DISPLAY and no Xvfb: no window figures\n");
       return;
     }
-    // Room for the calendar and the bare program side by side.
+    // Room for the calendar and the bare programs side by side.
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("2500x700x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("0"), QStringLiteral("4200x700x24"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp")});
     QByteArray number;
     if (server.waitForStarted(10000))
@@ -237,19 +244,26 @@ void RunInWindows(const char* self, int frames, int rounds) {
     }
     display = QStringLiteral(":") + QString::fromLatin1(number);
   }
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("LUMI_GL_WINDOW"), QStringLiteral("1"));  // for any device, software too
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QString::fromLocal8Bit(self), {QStringLiteral("--in-window"), QStringLiteral("--frames"),
-                                             QString::number(frames), QStringLiteral("--rounds"),
-                                             QString::number(rounds)});
-  if (!child.waitForFinished(600000) || child.exitCode() != 0)
-    std::fprintf(stderr, "bench-calendar: the window run failed\n");
-  std::fputs(child.readAllStandardOutput().constData(), stdout);
+  // The default way, then through a window surface for any device, software too.
+  for (const char* way : {"shared", "surface"}) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (std::string(way) == "surface")
+      env.insert(QStringLiteral("LUMI_GL_WINDOW"), QStringLiteral("1"));
+    else
+      env.remove(QStringLiteral("LUMI_GL_WINDOW"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(self),
+                {QStringLiteral("--in-window"), QString::fromLatin1(way), QStringLiteral("--frames"),
+                 QString::number(frames), QStringLiteral("--rounds"), QString::number(rounds)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+      std::fprintf(stderr, "bench-calendar: the window run (%s) failed\n", way);
+    std::fputs(child.readAllStandardOutput().constData(), stdout);
+    std::fflush(stdout);
+  }
   if (server.state() != QProcess::NotRunning) {
     server.terminate();
     server.waitForFinished(5000);
@@ -274,11 +288,12 @@ int main(int argc, char** argv) {
   int rounds = 5;
   std::string png;
   bool inWindow = false;  // the run in windows of a real X display
+  std::string way;        // and how the calendar shows its frames there
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--in-window")
-      inWindow = true;
-    else if (i + 1 >= argc)
+    if (i + 1 >= argc)
       break;
+    else if (std::string(argv[i]) == "--in-window")
+      inWindow = true, way = argv[++i];
     else if (std::string(argv[i]) == "--frames")
       frames = std::max(1, std::atoi(argv[++i]));
     else if (std::string(argv[i]) == "--rounds")
@@ -316,33 +331,60 @@ int main(int argc, char** argv) {
   // off screen or, in the window run, straight into a window of its own.
   const rm::Frame* scene = view.GetRig()->GetObjectFrame()->GetInterface();
   while (scene->GetParent().Get()) scene = scene->GetParent().Get();
-  bench::GlMinimal minimal, minimalPicture;
-  std::unique_ptr<BareWindow> bareWindow, barePictureWindow;
-  if (inWindow) {
-    if (!view.ShowsThroughGl()) Fail("the window does not show its frames through OpenGL");
-    bareWindow = std::make_unique<BareWindow>();
-    barePictureWindow = std::make_unique<BareWindow>();
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    QCoreApplication::processEvents();
-    // The second one also lays the month's picture, scaled as the engine scales it.
-    const QImage picture = view.GetPicture()
-                               ->GetInterface()
-                               ->Image()
-                               .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_RGB32);
-    if (!x11 ||
-        !minimal.StartInWindow(x11->display(), bareWindow->winId(), kWidth, kHeight, bench::WorldTriangles(scene)) ||
-        !minimalPicture.StartInWindow(x11->display(), barePictureWindow->winId(), kWidth, kHeight,
-                                      bench::WorldTriangles(scene)) ||
-        !minimalPicture.SetPicture(picture.constBits(), kWidth, kHeight))
-      Fail("the bare GL program cannot start in a window");
-  } else if (!minimal.Start(kWidth, kHeight, bench::WorldTriangles(scene))) {
-    Fail("the bare GL program cannot start");
+  // The month's picture, scaled as the engine scales it, for the bare
+  // programs that lay it under the triangles as the calendar does.
+  const QImage picture = view.GetPicture()
+                             ->GetInterface()
+                             ->Image()
+                             .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+  struct Bare {
+    const char* name;
+    bool picture;
+    bench::GlMinimal gl;
+    std::unique_ptr<BareWindow> window;
+    std::vector<double> fps;
+  };
+  std::vector<std::unique_ptr<Bare>> bares;
+  const auto addBare = [&](const char* name, bool withPicture) {
+    bares.push_back(std::make_unique<Bare>());
+    bares.back()->name = name;
+    bares.back()->picture = withPicture;
+  };
+  if (!inWindow) {
+    addBare("minimal", false);
+    addBare("minimal-picture", true);
+  } else if (way == "shared") {
+    addBare("minimal", false);
+    addBare("minimal-picture", true);
+    addBare("minimal-shared", false);
+    addBare("minimal-shared-picture", true);
   }
+  if (inWindow && !view.ShowsThroughGl()) Fail("the window does not show its frames without Qt");
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  for (auto& b : bares) {
+    const std::vector<float> triangles = bench::WorldTriangles(scene);
+    bool ok = false;
+    if (!inWindow) {
+      ok = b->gl.Start(kWidth, kHeight, triangles);
+    } else {
+      b->window = std::make_unique<BareWindow>();
+      QCoreApplication::processEvents();
+      ok = x11 && (std::string(b->name).find("shared") == std::string::npos
+                       ? b->gl.StartInWindow(x11->display(), b->window->winId(), kWidth, kHeight, triangles)
+                       : b->gl.StartShared(x11->connection(), b->window->winId(), kWidth, kHeight, triangles));
+    }
+    if (ok && b->picture) ok = b->gl.SetPicture(picture.constBits(), kWidth, kHeight);
+    if (!ok) Fail("a bare GL program cannot start");
+  }
+  const auto measureBares = [&] {
+    for (auto& b : bares) b->fps.push_back(MinimalFps(b->gl, frames, inWindow));
+  };
 
-  std::vector<double> settled, settledFull, settledFullShare, minimalFps, minimalPictureFps, settledReadBack;
+  std::vector<double> settled, settledFull, settledFullShare, settledReadBack;
+  const bool readBackToo = inWindow && way == "shared";
   for (int r = 0; r < rounds; ++r) {
-    if (inWindow) {
+    if (readBackToo) {
       view.SetThroughGl(false);
       settledReadBack.push_back(Measure(view, frames, true).fps);
       view.SetThroughGl(true);
@@ -351,8 +393,7 @@ int main(int argc, char** argv) {
     settled.push_back(partial.fps);
     settledFullShare.push_back(partial.fullShare);
     settledFull.push_back(full.fps);
-    minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
-    if (inWindow) minimalPictureFps.push_back(MinimalFps(minimalPicture, frames, inWindow));
+    measureBares();
   }
   // December 2026 begins on a Tuesday, December 2027 on a Wednesday: every day
   // glyph moves one place, and each change of year turns the calendar.
@@ -366,31 +407,29 @@ int main(int argc, char** argv) {
       (partial ? change : changeFull).push_back(m.fps);
       if (partial) changeRender.push_back(m.renderFps);
     }
-    minimalFps.push_back(MinimalFps(minimal, frames, inWindow));
-    if (inWindow) minimalPictureFps.push_back(MinimalFps(minimalPicture, frames, inWindow));
+    measureBares();
   }
   view.Device()->SetPartialRedraw(partialAtStart);
 
-  const double minimalMedian = Median(minimalFps);
+  // The bare programs' figures and the calendar's shares of them.
+  const auto printBares = [&](const char* prefix) {
+    for (auto& b : bares) {
+      const double median = Median(b->fps);
+      std::printf("%sfps-%s: %.1f fps\n", prefix, b->name, median);
+      if (median <= 0) continue;
+      std::printf("%ssettled-of-%s: %.1f %%\n", prefix, b->name, 100.0 * Median(settled) / median);
+      std::printf("%smonth-change-of-%s: %.1f %%\n", prefix, b->name, 100.0 * Median(change) / median);
+    }
+  };
   if (inWindow) {
     // The same figures with every frame shown in a window of the X server.
-    std::printf("window-fps-settled: %.1f fps\n", Median(settled));
-    std::printf("window-fps-settled-full: %.1f fps\n", Median(settledFull));
-    std::printf("window-fps-settled-read-back: %.1f fps\n", Median(settledReadBack));
-    std::printf("window-fps-month-change: %.1f fps\n", Median(change));
-    std::printf("window-fps-month-change-full: %.1f fps\n", Median(changeFull));
-    std::printf("window-fps-minimal: %.1f fps\n", minimalMedian);
-    if (minimalMedian > 0) {
-      std::printf("window-settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
-      std::printf("window-month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
-    }
-    // The limit for the calendar's frame, which lays its picture under the glyphs.
-    const double pictureMedian = Median(minimalPictureFps);
-    std::printf("window-fps-minimal-picture: %.1f fps\n", pictureMedian);
-    if (pictureMedian > 0) {
-      std::printf("window-settled-of-minimal-picture: %.1f %%\n", 100.0 * Median(settled) / pictureMedian);
-      std::printf("window-month-change-of-minimal-picture: %.1f %%\n", 100.0 * Median(change) / pictureMedian);
-    }
+    const char* prefix = way == "shared" ? "window-" : "window-surface-";
+    std::printf("%sfps-settled: %.1f fps\n", prefix, Median(settled));
+    std::printf("%sfps-settled-full: %.1f fps\n", prefix, Median(settledFull));
+    if (readBackToo) std::printf("%sfps-settled-read-back: %.1f fps\n", prefix, Median(settledReadBack));
+    std::printf("%sfps-month-change: %.1f fps\n", prefix, Median(change));
+    std::printf("%sfps-month-change-full: %.1f fps\n", prefix, Median(changeFull));
+    printBares(prefix);
     SetCurrentTimeSourceForTesting(nullptr);
     return 0;
   }
@@ -410,13 +449,12 @@ int main(int argc, char** argv) {
   std::printf("settled-full-frames: %.0f %%\n", 100.0 * Median(settledFullShare));
   std::printf("fps-month-change: %.1f fps\n", Median(change));
   std::printf("fps-month-change-full: %.1f fps\n", Median(changeFull));
-  std::printf("triangles: %zu triangles\n", minimal.Triangles());
-  std::printf("fps-minimal: %.1f fps\n", minimalMedian);
-  if (minimalMedian > 0) {
-    std::printf("settled-of-minimal: %.1f %%\n", 100.0 * Median(settled) / minimalMedian);
-    std::printf("month-change-of-minimal: %.1f %%\n", 100.0 * Median(change) / minimalMedian);
+  std::printf("triangles: %zu triangles\n", bares.front()->gl.Triangles());
+  printBares("");
+  // The device's drawing and read-back alone, without the scene's logic, the
+  // overlay and showing the frame, which the bare program does not do.
+  if (const double minimalMedian = Median(bares.front()->fps); minimalMedian > 0)
     std::printf("month-change-render-of-minimal: %.1f %%\n", 100.0 * Median(changeRender) / minimalMedian);
-  }
   std::printf("tick-cpu-settled: %.1f us\n", Median(cpuSettled));
   std::printf("tick-cpu-month-change: %.1f us\n", Median(cpuChange));
   SetCurrentTimeSourceForTesting(nullptr);

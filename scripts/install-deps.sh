@@ -13,7 +13,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libsqlite3-dev libfluidsynth-dev timgm6mb-soundfont libsodium-dev
-  libxcb1-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
+  libxcb1-dev libxcb-shm0-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev xdg-utils clang-format qt6-translations-l10n
 )
 case "${1:-run}" in

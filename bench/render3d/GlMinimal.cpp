@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/rm/SceneWalk.h"
+#include "platform/rm/X11SharedImage.h"
 
 namespace bench {
 namespace {
@@ -35,23 +36,6 @@ const char* kFragment = R"(#version 330 core
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-// A picture laid over the whole window, one texel per pixel, rows from the top.
-const char* kPictureVertex = R"(#version 330 core
-out vec2 vAt;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vAt = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kPictureFragment = R"(#version 330 core
-uniform sampler2D uTexture;
-in vec2 vAt;
-out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vAt); }
 )";
 
 GLuint Compile(GLenum type, const char* text) {
@@ -117,9 +101,8 @@ GlMinimal::~GlMinimal() {
   glDeleteProgram(m_program);
   glDeleteBuffers(1, &m_buffer);
   glDeleteVertexArrays(1, &m_vao);
-  glDeleteVertexArrays(1, &m_pictureArrays);
+  glDeleteFramebuffers(1, &m_pictureFramebuffer);
   glDeleteTextures(1, &m_picture);
-  glDeleteProgram(m_pictureProgram);
   glDeleteRenderbuffers(1, &m_color);
   glDeleteRenderbuffers(1, &m_depth);
   glDeleteFramebuffers(1, &m_framebuffer);
@@ -144,6 +127,12 @@ bool GlMinimal::Start(int width, int height, const std::vector<float>& triangles
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
   return Prepare(width, height, triangles);
+}
+
+bool GlMinimal::StartShared(xcb_connection_t* connection, unsigned long window, int width, int height,
+                            const std::vector<float>& triangles) {
+  m_shared = rm::X11SharedImage::Open(connection, static_cast<std::uint32_t>(window), width, height);
+  return m_shared && Start(width, height, triangles);
 }
 
 bool GlMinimal::StartInWindow(void* x11Display, unsigned long window, int width, int height,
@@ -222,17 +211,18 @@ bool GlMinimal::Prepare(int width, int height, const std::vector<float>& triangl
 }
 
 bool GlMinimal::SetPicture(const unsigned char* bgra, int width, int height) {
-  m_pictureProgram = Link(kPictureVertex, kPictureFragment);
-  if (!m_pictureProgram) return false;
+  // Copied whole into the frame by a blit, the cheapest way GL has: a software
+  // rasteriser copies the rows. The rows land turned over, which changes no figure.
   glGenTextures(1, &m_picture);
   glBindTexture(GL_TEXTURE_2D, m_picture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glGenVertexArrays(1, &m_pictureArrays);
-  glBindVertexArray(m_vao);
-  return glGetError() == GL_NO_ERROR;
+  glGenFramebuffers(1, &m_pictureFramebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pictureFramebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_picture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+  return complete && glGetError() == GL_NO_ERROR;
 }
 
 double GlMinimal::Frame() {
@@ -242,22 +232,24 @@ double GlMinimal::Frame() {
   if (eglGetCurrentContext() != static_cast<EGLContext>(m_context))
     eglMakeCurrent(static_cast<EGLDisplay>(m_display), surface, surface, static_cast<EGLContext>(m_context));
   if (m_picture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pictureFramebuffer);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(m_pictureProgram);
-    glBindVertexArray(m_pictureArrays);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
-    glUseProgram(m_program);
-    glBindVertexArray(m_vao);
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_count));
-  if (m_surface)
+  if (m_surface) {
     eglSwapBuffers(static_cast<EGLDisplay>(m_display), surface);
-  else
+  } else if (m_shared) {
+    // Rows from the bottom, as GL reads them: the picture is upside down,
+    // which costs nothing and changes no figure.
+    glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_BYTE, m_shared->Image().bits());
+    m_shared->Put();
+  } else {
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+  }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

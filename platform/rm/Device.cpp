@@ -53,7 +53,11 @@ GlWindow* Device::WindowToShowIn() const {
   return presenter ? presenter->WindowFor(*m_context) : nullptr;
 }
 
-void Device::ReadInto(QImage& image) { m_context->ReadBack(*m_target, image); }
+bool Device::ReadInto(QImage& image) {
+  const GlWindow* window = m_context->AttachedWindow(*m_target);
+  m_context->ReadBack(*m_target, image);
+  return window && !window->SharesImage();
+}
 
 HRESULT Device::Update() {
   GlWindow* window = WindowToShowIn();

@@ -55,7 +55,10 @@ class Device : public Object {
   Device(GlContext* context, std::string name, Ptr<Surface> surface);
   // The window that shows this device's frames from the GPU, or nullptr.
   GlWindow* WindowToShowIn() const;
-  void ReadInto(QImage& image);
+  // Reads the last frame into the image; true when what it read holds the GDI
+  // layer shown over it (a window surface's back buffer does, the stripes
+  // never).
+  bool ReadInto(QImage& image);
 
   GlContext* m_context;
   std::string m_name;

@@ -138,8 +138,7 @@ void Surface::SetFrameOnGpu(Device* device) {
 void Surface::ReadFrameFromGpu() {
   if (!m_onGpu) return;
   Device* device = std::exchange(m_onGpu, nullptr);
-  device->ReadInto(m_image);
-  if (m_overlayInFrame) {
+  if (device->ReadInto(m_image) && m_overlayInFrame) {
     m_overlay->Clear();
   } else {
     m_overlay->CompositeOnto(m_image);

@@ -158,13 +158,21 @@ void GlContext::Settle() {
   if (!m_inFlight) return;
   m_inFlight = false;
   for (auto& w : m_workers) w->Wait();
-  if (m_inFlightTimes) m_inFlightTimes->draw = m_workers.front()->DrawMs();
+  if (m_inFlightTimes) {
+    m_inFlightTimes->draw = m_inFlightTimes->read = 0;
+    for (std::size_t i = 0; i < (m_inFlightStripes ? m_workers.size() : 1); ++i) {
+      m_inFlightTimes->draw = std::max(m_inFlightTimes->draw, m_workers[i]->DrawMs());
+      m_inFlightTimes->read = std::max(m_inFlightTimes->read, m_workers[i]->ReadMs());
+    }
+  }
   m_inFlightTimes = nullptr;
   if (auto it = m_recorded.find(m_inFlightTarget); it != m_recorded.end()) it->second.clear();
   m_inFlightTarget = 0;
   // A window's frame is drawn by the first worker alone: the others drop the arrays
   // of the visuals freed meanwhile now (a frame of no target does only that), so
   // that the list does not grow with every frame.
+  if (m_inFlightStripes) m_freed.clear();
+  m_inFlightStripes = false;
   if (!m_freed.empty()) {
     GlWorker::Frame drop;
     drop.freed = &m_freed;
@@ -208,6 +216,11 @@ GlWindow* GlContext::AttachedWindow(const RenderTarget& target) const {
 bool GlContext::AttachWindow(const RenderTarget& target, GlWindow& window) {
   if (!target.id || m_workers.empty()) return false;
   Settle();
+  if (window.SharesImage()) {
+    // The stripes stay: they are read into the window's image.
+    m_windows[target.id] = &window;
+    return true;
+  }
   for (auto& w : m_workers) w->DestroyTarget(target.id);
   m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height, target.depth);
   for (auto& w : m_workers) w->Wait();
@@ -229,6 +242,7 @@ void GlContext::DetachWindow(GlWindow& window) {
     }
     const int id = it->first;
     it = m_windows.erase(it);
+    if (window.SharesImage()) continue;
     m_workers.front()->DetachWindow(id);
     m_workers.front()->Wait();
     MakeStripes(m_targets[id]);
@@ -237,7 +251,12 @@ void GlContext::DetachWindow(GlWindow& window) {
 }
 
 bool GlContext::ShowInWindow(const RenderTarget& target, OverlayLayer* overlay, bool overlayIsNew, QImage* capture) {
-  if (AttachedWindow(target) == nullptr) return false;
+  GlWindow* window = AttachedWindow(target);
+  if (window == nullptr) return false;
+  if (window->SharesImage()) {
+    Settle();
+    return window->PutSharedImage(overlay, capture);
+  }
   GlWorker::Show show;
   show.target = target.id;
   if (overlay) {
@@ -454,14 +473,16 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
   const std::vector<GlCommand>& commands = recorded == m_recorded.end() ? kNothing : recorded->second;
   Kept& kept = m_kept[target.id];
   GlWindow* window = AttachedWindow(target);
-  if (window) reuse = false;  // the window's back buffer holds the last GDI layer too
+  const bool shared = window && window->SharesImage();
+  if (window && !shared) reuse = false;  // the window's back buffer holds the last GDI layer too
   const RedrawPlan plan = kept.changes.Plan(target.width, target.height, target.depth, commands, reuse);
   // Pixels of the image that someone else drew on are read again.
   const bool imageTouched = readBack && !window && (!reuse || image.cacheKey() != kept.imageKey);
   FrameTimes t;
   t.full = plan.kind == RedrawPlan::Kind::Full;
   t.pixels = plan.pixels;
-  if (plan.kind == RedrawPlan::Kind::Unchanged && !imageTouched) {
+  // A window's shared image is read again even so: it holds the last GDI layer.
+  if (plan.kind == RedrawPlan::Kind::Unchanged && !imageTouched && !shared) {
     if (times) *times = t;
     if (recorded != m_recorded.end()) recorded->second.clear();
     return true;
@@ -477,6 +498,25 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
                                                          : &kNowhere;
   frame.readAll = imageTouched || plan.kind == RedrawPlan::Kind::Full;
   frame.read = readBack;
+  if (shared) {
+    // Every worker draws its stripe and reads it into the window's image while
+    // this thread goes on. That image holds the last GDI layer too: read whole.
+    QImage& shown = window->SharedImage();
+    frame.pixels = shown.bits();
+    frame.bytesPerLine = static_cast<int>(shown.bytesPerLine());
+    frame.readAll = true;
+    frame.read = true;
+    for (auto& w : m_workers) w->Draw(frame);
+    m_inFlight = true;
+    m_inFlightStripes = true;
+    m_inFlightTimes = times;
+    m_inFlightTarget = target.id;
+    if (times) *times = t;
+    kept.imageKey = 0;  // the back buffer's image was left as it was
+    if (!readBack) return true;
+    Settle();
+    return ReadBack(target, image);
+  }
   if (window) {
     // Drawn whole by the first worker while this thread goes on.
     frame.read = false;

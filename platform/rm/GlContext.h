@@ -10,7 +10,10 @@
 // Each worker also drops, on the CPU, the faces turned away from the camera and
 // those outside its stripe before GL sees them. A target shown in a window
 // (GlWindow) is drawn whole by the first worker straight into the window's
-// surface instead: one context, one flush per frame, nothing read back.
+// surface instead: one context, one flush per frame, nothing read back. For a
+// software rasteriser, whose window surfaces send every frame through the X
+// connection, the stripes are read into memory shared with the X server
+// instead, which the window takes from there.
 #include <EGL/egl.h>
 #include <GL/gl.h>
 
@@ -39,6 +42,13 @@ struct RenderTarget {
   bool depth = false;
 };
 
+// How frames reach the windows of the window system, if at all.
+enum class WindowPath {
+  None,         // read back into the back buffer and painted by Qt
+  Surface,      // a window surface of the context, swapped
+  SharedImage,  // the stripes read into memory the X server shares (X11SharedImage)
+};
+
 struct CameraSetup {
   float viewProjection[16];  // column-major
   Vec3 eye;                  // world position of the camera
@@ -63,10 +73,11 @@ class GlContext : public lifetime::Listener {
 
   const std::string& Renderer() const { return m_renderer; }
   EGLDisplay Display() const { return m_display; }
-  // Whether the display is the window system's, so that frames can be shown in
-  // its windows (GlWindow) without a read-back.
-  bool ShowsInWindows() const { return m_showsInWindows; }
-  void SetShowsInWindows(bool on) { m_showsInWindows = on; }
+  // Whether frames can be shown in windows of the window system (GlWindow)
+  // without being painted by Qt, and how.
+  bool ShowsInWindows() const { return m_windowPath != WindowPath::None; }
+  WindowPath GetWindowPath() const { return m_windowPath; }
+  void SetWindowPath(WindowPath path) { m_windowPath = path; }
   // Makes this context current on the rendering thread with a window surface
   // (or none).
   bool MakeCurrentOn(EGLSurface surface);
@@ -93,8 +104,9 @@ class GlContext : public lifetime::Listener {
   // Reads the target's last frame into its RGB32 image.
   bool ReadBack(const RenderTarget& target, QImage& image);
   // A target drawn straight into a window: its frames are drawn whole by the
-  // first worker into the window's surface while the rendering thread goes on
-  // (GDI draws its layer meanwhile), then shown with the layer over them.
+  // first worker into the window's surface (or by every worker into the
+  // window's shared image) while the rendering thread goes on (GDI draws its
+  // layer meanwhile), then shown with the layer over them.
   bool AttachWindow(const RenderTarget& target, GlWindow& window);
   // Every target of the window goes back to its stripes.
   void DetachWindow(GlWindow& window);
@@ -134,7 +146,7 @@ class GlContext : public lifetime::Listener {
   std::string m_renderer;
   int m_maxSize = 0;
   bool m_canCopyImages = false;
-  bool m_showsInWindows = false;
+  WindowPath m_windowPath = WindowPath::None;
   std::vector<std::unique_ptr<GlWorker>> m_workers;
   int m_nextTarget = 1;
   bool m_uploaded = false;  // objects changed since the workers last drew
@@ -149,6 +161,7 @@ class GlContext : public lifetime::Listener {
   std::unordered_map<int, RenderTarget> m_targets;
   std::unordered_map<int, GlWindow*> m_windows;  // targets drawn into windows
   bool m_inFlight = false;
+  bool m_inFlightStripes = false;  // every worker draws its stripe, else the first one the whole frame
   FrameTimes* m_inFlightTimes = nullptr;
   int m_inFlightTarget = 0;
   std::vector<std::uint64_t> m_freed;  // visuals whose buffers went, for the workers

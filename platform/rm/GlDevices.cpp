@@ -79,15 +79,18 @@ void Add(std::vector<GlDeviceRecord>& list, std::unique_ptr<GlContext> context, 
   list.push_back(std::move(r));
 }
 
-// Whether frames go to X11 windows straight from OpenGL: LUMI_GL_WINDOW=1
-// always, =0 never; by default for GPUs only. A software rasteriser's EGL swap
-// sends every frame through the X connection (no shared memory), which was
-// measured slower here than reading the frame back and letting Qt put it into
-// the window through shared memory.
-bool ShowInWindows(bool hardware) {
+bool NativeWindows() { return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// How frames reach X11 windows: LUMI_GL_WINDOW=1 through a window surface for
+// any device, =0 never (read back and painted by Qt). By default a GPU's go
+// through a window surface, a software rasteriser's through memory shared with
+// the X server: Mesa's software EGL swap sends every frame through the X
+// connection (a PutImage of the whole frame), measured at less than half the
+// frame rate of a shared-memory put here.
+WindowPath ChooseWindowPath(bool hardware) {
   const char* choice = std::getenv("LUMI_GL_WINDOW");
-  if (choice && *choice) return std::strcmp(choice, "0") != 0;
-  return hardware;
+  if (choice && *choice) return std::strcmp(choice, "0") == 0 ? WindowPath::None : WindowPath::Surface;
+  return hardware ? WindowPath::Surface : WindowPath::SharedImage;
 }
 
 // Under X11, the device that draws for the X server's screen is opened on the
@@ -95,7 +98,7 @@ bool ShowInWindows(bool hardware) {
 // straight from the GPU. Elsewhere (the offscreen platform) there are no
 // native windows.
 std::unique_ptr<GlContext> OpenWindowSystemContext() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  if (!NativeWindows()) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   void* connection = x11 ? x11->display() : nullptr;
   auto getPlatformDisplay =
@@ -105,8 +108,8 @@ std::unique_ptr<GlContext> OpenWindowSystemContext() {
     return nullptr;
   ShareCoresBetweenStripes();
   std::unique_ptr<GlContext> context = OpenContext(getPlatformDisplay(EGL_PLATFORM_X11_KHR, connection, nullptr));
-  if (!context || !ShowInWindows(!IsSoftwareRenderer(context->Renderer()))) return nullptr;
-  context->SetShowsInWindows(true);
+  if (!context || ChooseWindowPath(!IsSoftwareRenderer(context->Renderer())) != WindowPath::Surface) return nullptr;
+  context->SetWindowPath(WindowPath::Surface);
   return context;
 }
 
@@ -156,6 +159,12 @@ std::vector<GlDeviceRecord> Enumerate() {
         software);
   }
   UseWindowSystemContext(list, OpenWindowSystemContext());
+  // The devices without a window surface of their own show their frames in
+  // X11 windows through shared memory, where chosen.
+  if (NativeWindows())
+    for (GlDeviceRecord& r : list)
+      if (!r.context->ShowsInWindows() && ChooseWindowPath(r.hardware) == WindowPath::SharedImage)
+        r.context->SetWindowPath(WindowPath::SharedImage);
   return list;
 }
 

@@ -1,7 +1,10 @@
 #include "platform/rm/GlWindow.h"
 
+#include <QGuiApplication>
+
 #include "platform/rm/GlContext.h"
 #include "platform/rm/OverlayLayer.h"
+#include "platform/rm/X11SharedImage.h"
 
 namespace rm {
 
@@ -18,6 +21,14 @@ std::unique_ptr<GlWindow> GlWindow::Open(GlContext& context, std::uintptr_t nati
 GlWindow::~GlWindow() { DropSurface(); }
 
 bool GlWindow::MakeSurface() {
+  if (m_context.GetWindowPath() == WindowPath::SharedImage) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    m_shared = X11SharedImage::Open(x11 ? x11->connection() : nullptr, static_cast<std::uint32_t>(m_native), m_width,
+                                    m_height);
+    if (!m_shared) return false;
+    ++m_surfacesMade;
+    return true;
+  }
   const EGLDisplay display = m_context.Display();
   // The depth buffer of the back buffer's 16-bit Z-buffer, and a back buffer
   // that keeps the frame after the swap, so that it can still be read.
@@ -56,6 +67,11 @@ bool GlWindow::MakeSurface() {
 }
 
 void GlWindow::DropSurface() {
+  if (m_shared) {
+    m_context.DetachWindow(*this);
+    m_shared.reset();
+    return;
+  }
   if (m_surface == EGL_NO_SURFACE) return;
   m_context.DetachWindow(*this);
   eglDestroySurface(m_context.Display(), m_surface);
@@ -65,13 +81,23 @@ void GlWindow::DropSurface() {
 bool GlWindow::Attach(const RenderTarget& target) {
   if (!target.id) return false;
   if (m_context.AttachedWindow(target) == this) return true;
-  if (m_surface == EGL_NO_SURFACE || target.width != m_width || target.height != m_height) {
+  if ((m_surface == EGL_NO_SURFACE && !m_shared) || target.width != m_width || target.height != m_height) {
     DropSurface();
-    if (!MakeSurface()) return false;
     m_width = target.width;
     m_height = target.height;
+    if (!MakeSurface()) return false;
   }
   return m_context.AttachWindow(target, *this);
+}
+
+QImage& GlWindow::SharedImage() { return m_shared->Image(); }
+
+bool GlWindow::PutSharedImage(OverlayLayer* overlay, QImage* capture) {
+  if (!m_shared) return false;
+  if (overlay) overlay->LayOnto(m_shared->Image());
+  m_shared->Put();
+  if (capture) *capture = m_shared->ReadWindow();
+  return true;
 }
 
 bool GlWindow::Show(const RenderTarget& target, OverlayLayer* overlay) {

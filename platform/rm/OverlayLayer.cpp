@@ -60,14 +60,16 @@ PixelRect OverlayLayer::TakeChanged() {
 }
 
 void OverlayLayer::CompositeOnto(QImage& target) {
+  LayOnto(target);
+  Clear();
+}
+
+void OverlayLayer::LayOnto(QImage& target) {
   const PixelRect drawn = Drawn();
   if (drawn.Empty()) return;
   const QRect r(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
-  {
-    QPainter p(&target);
-    p.drawImage(r.topLeft(), m_image, r);
-  }
-  Clear();
+  QPainter p(&target);
+  p.drawImage(r.topLeft(), m_image, r);
 }
 
 }  // namespace rm

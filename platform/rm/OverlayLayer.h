@@ -27,6 +27,8 @@ class OverlayLayer {
   PixelRect TakeChanged();
   // Lays the drawing onto an RGB32 image of the same size and clears it.
   void CompositeOnto(QImage& target);
+  // The same, keeping the drawing.
+  void LayOnto(QImage& target);
 
  private:
   QImage m_image;

@@ -3,8 +3,10 @@
 // GlWindowX11Test with one check as its argument; prints what it found and
 // exits with 0 when the check holds, 1 when not, 2 when it cannot run.
 //
-//   glwindow_peer same-picture | overlay | resize | default
-// (LUMI_GL_WINDOW=1 in the environment: the window path for any device.)
+//   glwindow_peer same-picture | overlay | resize | default | read-back
+// (LUMI_GL_WINDOW=1 in the environment: a window surface for any device; =0:
+// every frame read back; unset: a software rasteriser's frames go through
+// memory shared with the X server.)
 #include <QApplication>
 #include <QFrame>
 
@@ -187,11 +189,18 @@ int Run(const std::string& check) {
   }
   if (check == "default") {
     // Without the choice in the environment, a software rasteriser's frames
-    // are read back and painted by Qt (3: a GPU draws here).
+    // go to the window through shared memory (3: a GPU draws here).
     if (view.DeviceName() != "Software") return std::printf("device %s\n", view.DeviceName().c_str()), 3;
     view.Tick(0);
+    const rm::GlWindow* window = view.Presenter().GlWindowForTesting();
+    std::printf("frames without Qt: %s, through shared memory: %s\n", window ? "yes" : "no",
+                window && window->SharesImage() ? "yes" : "no");
+    return window && window->SharesImage() ? 0 : 1;
+  }
+  if (check == "read-back") {
+    view.Tick(0);
     const bool gl = view.Presenter().ShowsThroughGl();
-    std::printf("frames through OpenGL: %s\n", gl ? "yes" : "no");
+    std::printf("frames without Qt: %s\n", gl ? "yes" : "no");
     return gl ? 1 : 0;
   }
   std::printf("unknown check %s\n", check.c_str());

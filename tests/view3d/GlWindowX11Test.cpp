@@ -1,7 +1,7 @@
-// Frames shown straight through OpenGL in a window of a real X display (an
-// Xvfb of its own): the peer compares them with the frames read back and
-// painted by Qt. The suite itself runs on the offscreen platform, where the
-// read-back path stays.
+// Frames shown without Qt in a window of a real X display (an Xvfb of its
+// own): the peer compares them with the frames read back and painted by Qt.
+// The suite itself runs on the offscreen platform, where the read-back path
+// stays.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,8 +10,14 @@
 
 namespace {
 
+// How the peer's frames reach its window: the value of LUMI_GL_WINDOW, or
+// nullptr for the default (for the software rasteriser here: shared memory).
+constexpr const char* kSurface = "1";
+constexpr const char* kReadBack = "0";
+constexpr const char* kByDefault = nullptr;
+
 // Runs one check of glwindow_peer on a new Xvfb; its exit status and output.
-std::pair<int, std::string> RunPeer(const char* check, bool askForGl = true) {
+std::pair<int, std::string> RunPeer(const char* check, const char* path) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty()) return {-1, "Xvfb is not installed"};
   // -displayfd picks a free number and writes it to stdout.
@@ -26,10 +32,8 @@ std::pair<int, std::string> RunPeer(const char* check, bool askForGl = true) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  // Here the software rasteriser draws, for which the window path is chosen
-  // only when asked for.
-  if (askForGl)
-    env.insert(QStringLiteral("LUMI_GL_WINDOW"), QStringLiteral("1"));
+  if (path)
+    env.insert(QStringLiteral("LUMI_GL_WINDOW"), QString::fromLatin1(path));
   else
     env.remove(QStringLiteral("LUMI_GL_WINDOW"));
   peer.setProcessEnvironment(env);
@@ -43,30 +47,45 @@ std::pair<int, std::string> RunPeer(const char* check, bool askForGl = true) {
   return {finished && peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1, output};
 }
 
+// Both ways to the window without Qt: a window surface swapped, and (the
+// software rasteriser's default) the stripes read into memory shared with the
+// X server, whose window pixels the peer reads back from the server.
+class GlWindowPath : public testing::TestWithParam<const char*> {};
+
 // The scene byte for byte, the frame-rate text and the ticker within 2 levels
-// per channel (they are blended over the scene in GL instead of drawn on it;
-// measured: identical here).
-TEST(GlWindow, ShowsThePictureOfTheReadBackPathAndReadsItBackAfterTheSwap) {
-  const auto [status, output] = RunPeer("same-picture");
+// per channel (on a surface they are blended over the scene in GL instead of
+// drawn on it; measured: identical here).
+TEST_P(GlWindowPath, ShowsThePictureOfTheReadBackPathAndReadsItBackAfterTheSwap) {
+  const auto [status, output] = RunPeer("same-picture", GetParam());
   EXPECT_EQ(status, 0) << output;
 }
 
-TEST(GlWindow, TheFrameRateTextReachesTheWindow) {
-  const auto [status, output] = RunPeer("overlay");
+TEST_P(GlWindowPath, TheFrameRateTextReachesTheWindow) {
+  const auto [status, output] = RunPeer("overlay", GetParam());
   EXPECT_EQ(status, 0) << output;
 }
 
-TEST(GlWindow, AResizeMakesTheSurfaceAnewAtTheNewSize) {
-  const auto [status, output] = RunPeer("resize");
+TEST_P(GlWindowPath, AResizeMakesTheSurfaceAnewAtTheNewSize) {
+  const auto [status, output] = RunPeer("resize", GetParam());
   EXPECT_EQ(status, 0) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, GlWindowPath, testing::Values(kSurface, kByDefault),
+                         [](const testing::TestParamInfo<const char*>& path) {
+                           return std::string(path.param ? "Surface" : "SharedImage");
+                         });
 
 // Mesa's software rasteriser sends every swapped frame through the X
-// connection, slower than Qt's shared-memory copy of a read-back frame: its
-// frames keep the read-back path unless the window path is asked for.
-TEST(GlWindow, ASoftwareRasteriserKeepsTheReadBackPathByDefault) {
-  const auto [status, output] = RunPeer("default", false);
+// connection, slower than a put from shared memory: its frames go that way
+// unless a window surface is asked for.
+TEST(GlWindow, ASoftwareRasteriserShowsThroughSharedMemoryByDefault) {
+  const auto [status, output] = RunPeer("default", kByDefault);
   if (status == 3) GTEST_SKIP() << "a GPU draws here: " << output;
+  EXPECT_EQ(status, 0) << output;
+}
+
+TEST(GlWindow, LeftOutFramesAreReadBackAndPaintedByQt) {
+  const auto [status, output] = RunPeer("read-back", kReadBack);
   EXPECT_EQ(status, 0) << output;
 }
 
