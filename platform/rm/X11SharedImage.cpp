@@ -50,78 +50,86 @@ std::unique_ptr<X11SharedImage> X11SharedImage::Open(xcb_connection_t* c, std::u
   std::free(geometry);
   if ((depth != 24 && depth != 32) || !HoldsRgb32(c, window, depth)) return nullptr;
   std::unique_ptr<X11SharedImage> made(new X11SharedImage(c, window, width, height, depth));
-  if (!made->Attach()) return nullptr;
+  for (Buffer& b : made->m_buffers)
+    if (!made->Attach(b)) return nullptr;
+  made->m_gc = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, made->m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   return made;
 }
 
-bool X11SharedImage::Attach() {
+bool X11SharedImage::Attach(Buffer& b) {
   const std::size_t bytes = std::size_t(m_width) * std::size_t(m_height) * 4;
-  m_id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (m_id < 0) return false;
-  m_memory = shmat(m_id, nullptr, 0);
-  if (m_memory == reinterpret_cast<void*>(-1)) {
-    m_memory = nullptr;
-    shmctl(m_id, IPC_RMID, nullptr);
-    m_id = -1;
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
     return false;
   }
-  m_segment = xcb_generate_id(m_connection);
+  b.memory = memory;
+  const std::uint32_t segment = xcb_generate_id(m_connection);
   xcb_generic_error_t* error =
-      xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, m_segment, std::uint32_t(m_id), 1));
+      xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, std::uint32_t(id), 1));
   // Once both sides have it mapped (or failed to), the segment goes away with
   // the last of them, also when this process ends without a word.
-  shmctl(m_id, IPC_RMID, nullptr);
+  shmctl(id, IPC_RMID, nullptr);
   if (error) {
     std::free(error);
-    m_segment = 0;
     return false;
   }
-  m_gc = xcb_generate_id(m_connection);
-  const std::uint32_t noExposures = 0;
-  xcb_create_gc(m_connection, m_gc, m_window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  m_image = QImage(static_cast<uchar*>(m_memory), m_width, m_height, m_width * 4, QImage::Format_RGB32);
-  m_image.fill(Qt::black);
+  b.segment = segment;
+  b.image = QImage(static_cast<uchar*>(b.memory), m_width, m_height, m_width * 4, QImage::Format_RGB32);
+  b.image.fill(Qt::black);
   return true;
 }
 
 X11SharedImage::~X11SharedImage() {
-  if (m_segment) {
-    WaitForServer();
-    xcb_free_gc(m_connection, m_gc);
-    xcb_shm_detach(m_connection, m_segment);
-    // The server lets go of the memory before it is unmapped here.
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+  for (Buffer& b : m_buffers) WaitForServer(b);
+  if (m_gc) xcb_free_gc(m_connection, m_gc);
+  bool attached = false;
+  for (Buffer& b : m_buffers)
+    if (b.segment) {
+      xcb_shm_detach(m_connection, b.segment);
+      attached = true;
+    }
+  // The server lets go of the memory before it is unmapped here.
+  if (attached) std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+  for (Buffer& b : m_buffers) {
+    b.image = QImage();
+    if (b.memory) shmdt(b.memory);
   }
-  m_image = QImage();
-  if (m_memory) shmdt(m_memory);
 }
 
-void X11SharedImage::WaitForServer() {
-  if (!m_waiting) return;
-  m_waiting = false;
+void X11SharedImage::WaitForServer(Buffer& b) {
+  if (!b.waiting) return;
+  b.waiting = false;
   // Requests are done in order: once the one sent after the put is answered,
   // the put's copy is done. It was usually answered long ago.
-  xcb_get_input_focus_cookie_t cookie{m_pending};
+  xcb_get_input_focus_cookie_t cookie{b.pending};
   std::free(xcb_get_input_focus_reply(m_connection, cookie, nullptr));
 }
 
 QImage& X11SharedImage::Image() {
-  WaitForServer();
-  return m_image;
+  Buffer& b = m_buffers[m_next];
+  WaitForServer(b);
+  return b.image;
 }
 
 void X11SharedImage::Put() {
-  WaitForServer();
+  Buffer& b = m_buffers[m_next];
+  WaitForServer(b);
   xcb_shm_put_image(m_connection, m_window, m_gc, std::uint16_t(m_width), std::uint16_t(m_height), 0, 0,
                     std::uint16_t(m_width), std::uint16_t(m_height), 0, 0, std::uint8_t(m_depth),
-                    XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
-  m_pending = xcb_get_input_focus(m_connection).sequence;
-  m_waiting = true;
+                    XCB_IMAGE_FORMAT_Z_PIXMAP, 0, b.segment, 0);
+  b.pending = xcb_get_input_focus(m_connection).sequence;
+  b.waiting = true;
   xcb_flush(m_connection);
+  m_next = 1 - m_next;
 }
 
 QImage X11SharedImage::ReadWindow() {
-  WaitForServer();
+  for (Buffer& b : m_buffers) WaitForServer(b);
   QImage out;
   xcb_get_image_reply_t* reply =
       xcb_get_image_reply(m_connection,

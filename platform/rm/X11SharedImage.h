@@ -2,7 +2,8 @@
 // A window's picture in memory that the X server shares (MIT-SHM). A frame
 // written into it reaches the window with one small request, while the
 // server copies the pixels itself: the way a software rasteriser's swap is
-// done without sending every frame through the X connection.
+// done without sending every frame through the X connection. Two images take
+// turns, so that the server copies one frame while the next is drawn.
 #include <QImage>
 #include <cstdint>
 #include <memory>
@@ -23,29 +24,33 @@ class X11SharedImage {
   X11SharedImage& operator=(const X11SharedImage&) = delete;
 
   // The RGB32 image to write the next frame into, rows from the top; waits
-  // first until the server has taken the last frame out of it.
+  // first until the server has taken the frame before out of it.
   QImage& Image();
-  // Puts the whole image into the window's top-left corner. The server copies
-  // it after this returns.
+  // Puts the whole image into the window's top-left corner; the next frame
+  // goes into the other image. The server copies it after this returns.
   void Put();
   // The window's pixels as the X server holds them now.
   QImage ReadWindow();
 
  private:
+  struct Buffer {
+    void* memory = nullptr;     // the shared segment, mapped here
+    std::uint32_t segment = 0;  // the server's name for it
+    unsigned pending = 0;       // a request sent after its last put, whose answer means that is done
+    bool waiting = false;
+    QImage image;  // over the memory
+  };
+
   X11SharedImage(xcb_connection_t* connection, std::uint32_t window, int width, int height, int depth);
-  bool Attach();
-  void WaitForServer();
+  bool Attach(Buffer& b);
+  void WaitForServer(Buffer& b);
 
   xcb_connection_t* m_connection;
   std::uint32_t m_window;
   int m_width, m_height, m_depth;
-  int m_id = -1;                // of the memory segment
-  void* m_memory = nullptr;     // mapped here
-  std::uint32_t m_segment = 0;  // the server's name for it
   std::uint32_t m_gc = 0;
-  unsigned m_pending = 0;  // a request sent after the last put, whose answer means it is done
-  bool m_waiting = false;
-  QImage m_image;  // over the shared memory
+  Buffer m_buffers[2];
+  int m_next = 0;  // the buffer the next frame goes into
 };
 
 }  // namespace rm
