@@ -13,10 +13,6 @@
 #include "tests/support/DesktopState.h"
 #include "tests/support/TestEnv.h"
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 // A DESKTOP program's cases run on the desktop of the test run, which its state
@@ -53,12 +49,5 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  const int result = RUN_ALL_TESTS();
-#ifdef __SANITIZE_ADDRESS__
-  // Leaks are looked for now, while the threads of the GL drivers are parked.
-  // Looked for at exit, as the exit handlers stop those threads, the leak
-  // checker's own stop of every thread crashed now and then under load.
-  __lsan_do_leak_check();
-#endif
-  return result;
+  return RUN_ALL_TESTS();
 }
