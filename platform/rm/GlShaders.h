@@ -4,6 +4,11 @@
 // converted on the way.
 namespace rm::shaders {
 
+// Made for one set of lights: LIGHTING (0 or 1), LIGHT_COUNT and LIGHT_KINDS
+// (one per light: 0 directional, 1 spot, 2 point) are defined before it, so
+// that the compiler unrolls the loop over the lights and drops the branches
+// of the kinds not there. A software rasteriser runs this shader on the CPU
+// for every vertex of every frame.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,10 +17,8 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-uniform bool uLighting;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];  // w: 0 directional, 1 spot, 2 point
+uniform vec4 uLightPos[8];
 uniform vec3 uLightDir[8];
 uniform vec3 uLightColor[8];
 uniform vec2 uLightCone[8];  // cosines of umbra and penumbra
@@ -28,19 +31,23 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   gl_Position = uViewProjection * world;
   vec3 base = aColor.rgb;
-  if (!uLighting) { vColor = base; return; }
+#if !LIGHTING
+  vColor = base;
+#else
   vec3 n = normalize(uNormalMatrix * NORMAL);
   vec3 v = normalize(uEye - world.xyz);
   vec3 diffuse = uAmbient;
   vec3 highlight = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
+#if LIGHT_COUNT > 0
+  const int kKinds[LIGHT_COUNT] = int[LIGHT_COUNT](LIGHT_KINDS);
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec3 l;
     float k = 1.0;
-    if (uLightPos[i].w == 0.0) {
+    if (kKinds[i] == 0) {
       l = -uLightDir[i];
     } else {
       l = normalize(uLightPos[i].xyz - world.xyz);
-      if (uLightPos[i].w == 1.0) k = smoothstep(uLightCone[i].y, uLightCone[i].x, dot(-l, uLightDir[i]));
+      if (kKinds[i] == 1) k = smoothstep(uLightCone[i].y, uLightCone[i].x, dot(-l, uLightDir[i]));
     }
     float nl = dot(n, l);
     if (nl > 0.0) {
@@ -48,7 +55,9 @@ void main() {
       if (uPower > 0.0) highlight += uLightColor[i] * (k * pow(max(dot(n, normalize(l + v)), 0.0), uPower));
     }
   }
+#endif
   vColor = min(uEmissive + base * diffuse + uSpecular * highlight, vec3(1.0));
+#endif
 }
 )";
 

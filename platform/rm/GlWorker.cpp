@@ -139,34 +139,49 @@ void GlWorker::Wait() {
 }
 
 bool GlWorker::Init() {
-  auto bind = [](Program& p) {
-    p.model = glGetUniformLocation(p.id, "uModel");
-    p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
-    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
-    p.lighting = glGetUniformLocation(p.id, "uLighting");
-    p.ambient = glGetUniformLocation(p.id, "uAmbient");
-    p.lightCount = glGetUniformLocation(p.id, "uLightCount");
-    p.lightPos = glGetUniformLocation(p.id, "uLightPos");
-    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-    p.lightCone = glGetUniformLocation(p.id, "uLightCone");
-    p.eye = glGetUniformLocation(p.id, "uEye");
-    p.specular = glGetUniformLocation(p.id, "uSpecular");
-    p.power = glGetUniformLocation(p.id, "uPower");
-    p.emissive = glGetUniformLocation(p.id, "uEmissive");
-  };
-  m_smooth.id = Link("#version 330 core\n#define SHADING smooth\n#define NORMAL aNormal\n", shaders::kMeshVertex,
-                     shaders::kMeshFragment);
-  m_flat.id = Link("#version 330 core\n#define SHADING flat\n#define NORMAL aFaceNormal\n", shaders::kMeshVertex,
-                   shaders::kMeshFragment);
-  if (!m_smooth.id || !m_flat.id) return false;
-  bind(m_smooth);
-  bind(m_flat);
-  m_smoothNatural = glGetUniformLocation(m_smooth.id, "uNatural");
-  m_flatNatural = glGetUniformLocation(m_flat.id, "uNatural");
   glGenBuffers(1, &m_indexBuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  return glGetError() == GL_NO_ERROR;
+  // A driver that cannot compile the mesh shader is found when the device
+  // starts, not at its first frame.
+  return MeshProgram(false, true, GlLights{}) != nullptr && glGetError() == GL_NO_ERROR;
+}
+
+const GlWorker::Program* GlWorker::MeshProgram(bool flat, bool lighting, const GlLights& lights) {
+  // One program per shading, lighting and kinds of lights, made when first asked for.
+  std::uint32_t key = (flat ? 1u : 0u) | (lighting ? 2u : 0u);
+  std::string kinds;
+  if (lighting) {
+    key |= std::uint32_t(lights.count) << 2;
+    for (int i = 0; i < lights.count; ++i) {
+      const int kind = static_cast<int>(lights.position[i * 4 + 3]);
+      key |= std::uint32_t(kind & 3) << (6 + 2 * i);
+      kinds += (i ? ", " : "") + std::to_string(kind);
+    }
+  }
+  auto found = m_programs.find(key);
+  if (found != m_programs.end()) return found->second.id ? &found->second : nullptr;
+  Program& p = m_programs[key];
+  std::string header = "#version 330 core\n";
+  header += flat ? "#define SHADING flat\n#define NORMAL aFaceNormal\n" : "#define SHADING smooth\n#define NORMAL aNormal\n";
+  header += std::string("#define LIGHTING ") + (lighting ? "1" : "0") + "\n";
+  header += "#define LIGHT_COUNT " + std::to_string(lighting ? lights.count : 0) + "\n";
+  header += "#define LIGHT_KINDS " + kinds + "\n";
+  p.id = Link(header, shaders::kMeshVertex, shaders::kMeshFragment);
+  if (!p.id) return nullptr;
+  p.model = glGetUniformLocation(p.id, "uModel");
+  p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
+  p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+  p.ambient = glGetUniformLocation(p.id, "uAmbient");
+  p.lightPos = glGetUniformLocation(p.id, "uLightPos");
+  p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+  p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+  p.lightCone = glGetUniformLocation(p.id, "uLightCone");
+  p.eye = glGetUniformLocation(p.id, "uEye");
+  p.specular = glGetUniformLocation(p.id, "uSpecular");
+  p.power = glGetUniformLocation(p.id, "uPower");
+  p.emissive = glGetUniformLocation(p.id, "uEmissive");
+  p.natural = glGetUniformLocation(p.id, "uNatural");
+  return &p;
 }
 
 void GlWorker::CreateTarget(int id, int width, int height, bool depth) {
@@ -475,7 +490,10 @@ std::size_t GlWorker::Cull(const GlCommand& c, const GlDrawItem& item, const Pix
 
 void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip, bool natural) {
   const bool flat = (c.quality & kShadeMask) == kShadeFlat;
-  const Program& p = flat ? m_flat : m_smooth;
+  const bool lighting = (c.quality & kLightMask) == kLightOn;
+  const Program* program = MeshProgram(flat, lighting, c.lights);
+  if (!program) return;
+  const Program& p = *program;
   m_indices.clear();
   std::vector<std::pair<std::size_t, std::size_t>> ranges(c.items.size());
   for (std::size_t i = 0; i < c.items.size(); ++i) {
@@ -484,13 +502,11 @@ void GlWorker::DrawScene(const GlCommand& c, const PixelRect& clip, bool natural
   }
   if (m_indices.empty()) return;
   glUseProgram(p.id);
-  glUniform1i(flat ? m_flatNatural : m_smoothNatural, natural ? 1 : 0);
+  glUniform1i(p.natural, natural ? 1 : 0);
   glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, c.viewProjection);
   glUniform3fv(p.eye, 1, c.eye);
-  glUniform1i(p.lighting, (c.quality & kLightMask) == kLightOn ? 1 : 0);
   glUniform3fv(p.ambient, 1, c.lights.ambient);
-  glUniform1i(p.lightCount, c.lights.count);
-  if (c.lights.count) {
+  if (lighting && c.lights.count) {
     glUniform4fv(p.lightPos, c.lights.count, c.lights.position);
     glUniform3fv(p.lightDir, c.lights.count, c.lights.direction);
     glUniform3fv(p.lightColor, c.lights.count, c.lights.color);

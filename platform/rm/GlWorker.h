@@ -74,9 +74,8 @@ class GlWorker {
  private:
   struct Program {
     GLuint id = 0;
-    GLint model = -1, normalMatrix = -1, viewProjection = -1, lighting = -1, ambient = -1, lightCount = -1,
-          lightPos = -1, lightDir = -1, lightColor = -1, lightCone = -1, eye = -1, specular = -1, power = -1,
-          emissive = -1;
+    GLint model = -1, normalMatrix = -1, viewProjection = -1, ambient = -1, lightPos = -1, lightDir = -1,
+          lightColor = -1, lightCone = -1, eye = -1, specular = -1, power = -1, emissive = -1, natural = -1;
   };
   struct Stripe {
     GLuint framebuffer = 0, color = 0, depth = 0;
@@ -97,6 +96,9 @@ class GlWorker {
   void Post(std::function<void()> task);
   void Loop(EGLDisplay display, EGLContext share);
   bool Init();
+  // The mesh program for a shading, lighting on or off and the scene's lights;
+  // nullptr when it cannot be made.
+  const Program* MeshProgram(bool flat, bool lighting, const GlLights& lights);
   void DrawFrame(const Frame& frame);
   // The commands inside one rectangle of this stripe: all of them in order, or
   // only the copies of background pictures, or everything else.
@@ -131,8 +133,7 @@ class GlWorker {
   // Owned by the worker thread.
   EGLDisplay m_display = EGL_NO_DISPLAY;
   EGLContext m_context = EGL_NO_CONTEXT;
-  Program m_smooth, m_flat;
-  GLint m_smoothNatural = -1, m_flatNatural = -1;
+  std::unordered_map<std::uint32_t, Program> m_programs;  // a failed one keeps id 0
   GLuint m_copyProgram = 0, m_copyArrays = 0;
   GLint m_copyTexture = -1, m_copyOrigin = -1, m_copyHeight = -1, m_copySwapped = -1;
   bool m_showOk = false;
