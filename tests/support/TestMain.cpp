@@ -37,6 +37,10 @@ bool UseTestDesktop() {
 int main(int argc, char** argv) {
   if (!UseTestDesktop()) return 3;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // No shader cache on disk: test programs running side by side would share
+  // the user's, and LeakSanitizer crashed now and then while stopping Mesa's
+  // thread that writes it, at the exit of GL tests.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   QTemporaryDir root(QDir::tempPath() + "/lumitest-XXXXXX");
   if (!root.isValid()) return 3;
   lumitest::SetTestRoot(root.path().toStdString());
