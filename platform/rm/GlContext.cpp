@@ -487,6 +487,10 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
     if (recorded != m_recorded.end()) recorded->second.clear();
     return true;
   }
+  // An image that a window still shows (it holds a copy) would be copied whole
+  // before the frame is read into it; a frame read whole goes into a new one.
+  const bool readWhole = readBack && (imageTouched || plan.kind == RedrawPlan::Kind::Full);
+  if (readWhole && !window && !image.isDetached()) image = QImage(image.size(), image.format());
   GlWorker::Frame frame;
   frame.target = target.id;
   frame.commands = &commands;

@@ -37,15 +37,21 @@ void WindowPresenter::Present(const QImage& source, const QRect& sourceRect, con
   if (part.isEmpty()) return;
   // A copied picture is painted by Qt again.
   DropGl();
+  m_origin = m_window->mapFromGlobal(screenTopLeft);
+  m_window->update();
+  // A whole image is shared, not copied: whoever writes on it next copies it,
+  // or (a device reading a frame whole) takes a new one.
+  if (part == source.rect()) {
+    m_picture = source;
+    return;
+  }
   // Reuse the picture's buffer from frame to frame.
-  if (m_picture.size() != part.size() || m_picture.format() != source.format())
+  if (m_picture.size() != part.size() || m_picture.format() != source.format() || !m_picture.isDetached())
     m_picture = QImage(part.size(), source.format());
   const int bytes = part.width() * (source.depth() / 8);
   for (int y = 0; y < part.height(); ++y)
     std::memcpy(m_picture.scanLine(y), source.constScanLine(part.top() + y) + part.left() * (source.depth() / 8),
                 static_cast<std::size_t>(bytes));
-  m_origin = m_window->mapFromGlobal(screenTopLeft);
-  m_window->update();
 }
 
 void WindowPresenter::Paint(QPainter& painter) const {

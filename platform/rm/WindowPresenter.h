@@ -35,7 +35,8 @@ class WindowPresenter {
 
   // The presenter of a window, or nullptr.
   static WindowPresenter* For(const QWidget* window);
-  // Takes a copy of a part of an image, placed at a point in screen co-ordinates.
+  // Takes a part of an image (a whole one shared, a part copied), placed at a
+  // point in screen co-ordinates.
   void Present(const QImage& source, const QRect& sourceRect, const QPoint& screenTopLeft);
 
   // The window's GL surface for frames of that context, or nullptr when they
