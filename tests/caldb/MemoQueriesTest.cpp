@@ -129,7 +129,9 @@ TEST_F(MemoQueryTest, AListWaitsForTheDatabaseAndAMissingFileAnswersZero) {
   ASSERT_EQ(std::remove(dbPath.c_str()), 0);
   EXPECT_EQ(Answer(db->SearchMemo(lists.GetSafeHwnd(), 100, 9999, "*", TRUE)), nullptr);
   EXPECT_EQ(Answer(db->GetMonthMemoList(lists.GetSafeHwnd(), 2000, 1, "*")), nullptr);
-  EXPECT_TRUE(CNamedSemaphore(CCalendarDB::kSemaphoreName).TryAcquire());
+  // A list's worker lets go of the database just after its reply.
+  CNamedSemaphore probe(CCalendarDB::kSemaphoreName);
+  EXPECT_TRUE(caldbtest::PumpUntil([&] { return probe.TryAcquire(); }));
 }
 
 TEST_F(MemoQueryTest, AFewThousandMemosAreListedAndFoundAsExpected) {
