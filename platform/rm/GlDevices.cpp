@@ -8,6 +8,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -48,12 +49,16 @@ void ShareCoresBetweenStripes() {
   setenv("LP_NUM_THREADS", std::to_string(std::clamp(cores / (2 * SoftwareStripes()), 1, 8)).c_str(), 0);
 }
 
-std::unique_ptr<GlContext> OpenContext(EGLDisplay display) {
+// A context on the display; `wanted` (when given) decides from its renderer
+// whether it is kept, before its drawing workers are started.
+std::unique_ptr<GlContext> OpenContext(EGLDisplay display,
+                                       const std::function<bool(const GlContext&)>& wanted = nullptr) {
   if (display == EGL_NO_DISPLAY) return nullptr;
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return nullptr;
   if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) return nullptr;
   std::unique_ptr<GlContext> context = GlContext::Open(display);
+  if (context && wanted && !wanted(*context)) return nullptr;
   if (context && !context->StartWorkers(IsSoftwareRenderer(context->Renderer()) ? SoftwareStripes() : 1))
     return nullptr;
   return context;
@@ -107,8 +112,12 @@ std::unique_ptr<GlContext> OpenWindowSystemContext() {
       !HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_KHR_platform_x11"))
     return nullptr;
   ShareCoresBetweenStripes();
-  std::unique_ptr<GlContext> context = OpenContext(getPlatformDisplay(EGL_PLATFORM_X11_KHR, connection, nullptr));
-  if (!context || ChooseWindowPath(!IsSoftwareRenderer(context->Renderer())) != WindowPath::Surface) return nullptr;
+  // Only a device whose frames go through window surfaces needs this display.
+  std::unique_ptr<GlContext> context =
+      OpenContext(getPlatformDisplay(EGL_PLATFORM_X11_KHR, connection, nullptr), [](const GlContext& c) {
+        return ChooseWindowPath(!IsSoftwareRenderer(c.Renderer())) == WindowPath::Surface;
+      });
+  if (!context) return nullptr;
   context->SetWindowPath(WindowPath::Surface);
   return context;
 }
