@@ -22,7 +22,6 @@ class CBackgroundImagePage : public CPropertyPage {
     IDC_PREVIEW = 1059,
     IDC_NO_IMAGE = 1072,
     IDC_USE_STRING = 1103,
-    kBuiltInCount = 8,
     kExternalChoice = 8,
   };
   CBackgroundImagePage();
