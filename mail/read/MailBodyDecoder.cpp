@@ -72,12 +72,12 @@ void CMailBodyDecoder::EndText(const Sink& sink) {
   m_textEnded = true;
   if (m_emptyLines > 1) FlushPending(sink);  // the text's last Base64 line first
   for (; m_emptyLines > 1; --m_emptyLines) sink("\r\n");
-  if (!m_inText && !m_multipart->FoundText()) {
+  if (!m_multipart->FoundText()) {
     // No text part: the body as it stands.
     std::vector<std::string> held = std::move(m_held);
     for (const std::string& line : held) AddTextLine(line, m_header, sink);
   }
-  Finish(sink);
+  FlushPending(sink);
 }
 
 void CMailBodyDecoder::AddTextLine(std::string_view line, const CMailHeader& encoding, const Sink& sink) {
