@@ -5,13 +5,10 @@
 #include <string>
 
 #include "platform/RuntimeDir.h"
+#include "shared/StopNotice.h"
 
-// The message (CP932 for the box, UTF-8 for standard error) for a refused folder.
-struct RuntimeDirNoticeText {
-  std::string cp932;
-  std::string utf8;
-};
-RuntimeDirNoticeText RuntimeDirNotice(const RuntimeDirCheck& check);
+// The message for a refused folder.
+StopNoticeText RuntimeDirNotice(const RuntimeDirCheck& check);
 
 // Checks the folder; when it is refused, shows the message (stop icon), writes it to
 // standard error and returns false.

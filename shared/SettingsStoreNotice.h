@@ -5,13 +5,10 @@
 // dropped without a word.
 #include <string>
 
-// The message for the folder (UTF-8 path): CP932 for the box, UTF-8 for standard
-// error.
-struct SettingsStoreNoticeText {
-  std::string cp932;
-  std::string utf8;
-};
-SettingsStoreNoticeText SettingsStoreNotice(const std::string& folder);
+#include "shared/StopNotice.h"
+
+// The message for the folder (UTF-8 path).
+StopNoticeText SettingsStoreNotice(const std::string& folder);
 
 // Makes the settings store report its first failure so. Each program calls it
 // before its first setting is read.
