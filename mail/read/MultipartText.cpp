@@ -9,11 +9,14 @@ bool IsMultipartType(const std::string& mediaType) { return mediaType.rfind("mul
 }  // namespace
 
 CMultipartText::CMultipartText(std::string_view contentType) {
-  if (!IsMultipartType(MediaTypeOf(contentType))) return;
+  m_multipart = IsMultipartType(MediaTypeOf(contentType)) && EnterBody(contentType);
+}
+
+bool CMultipartText::EnterBody(std::string_view contentType) {
   const std::string boundary = ContentTypeParameter(contentType, "boundary");
-  if (boundary.empty()) return;
-  m_multipart = true;
+  if (boundary.empty()) return false;
   m_delimiters.push_back("--" + boundary);
+  return true;
 }
 
 bool CMultipartText::IsDelimiter(std::string_view line, std::size_t* level, bool* closing) const {
@@ -33,8 +36,7 @@ bool CMultipartText::IsDelimiter(std::string_view line, std::size_t* level, bool
 void CMultipartText::StartPartBody() {
   const std::string type = MediaTypeOf(m_part.GetContentType());
   if (IsMultipartType(type)) {
-    const std::string boundary = ContentTypeParameter(m_part.GetContentType(), "boundary");
-    if (!boundary.empty()) m_delimiters.push_back("--" + boundary);
+    EnterBody(m_part.GetContentType());
     m_state = State::kSkip;
     return;
   }

@@ -26,6 +26,9 @@ class CMultipartText {
 
  private:
   enum class State { kSkip, kPartHeader, kText, kDone };
+  // A multipart body's boundary, from its Content-Type, becomes the innermost
+  // delimiter; false when it gives none.
+  bool EnterBody(std::string_view contentType);
   bool IsDelimiter(std::string_view line, std::size_t* level, bool* closing) const;
   void StartPartBody();
 
