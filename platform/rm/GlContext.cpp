@@ -122,12 +122,6 @@ bool GlContext::MakeCurrent() {
   return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
 }
 
-bool GlContext::MakeCurrentOn(EGLSurface surface) {
-  if (eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == surface) return true;
-  if (!eglBindAPI(EGL_OPENGL_API)) return false;
-  return eglMakeCurrent(m_display, surface, surface, m_context) == EGL_TRUE;
-}
-
 void GlContext::ObjectDestroyed(std::uint64_t id) {
   std::lock_guard<std::mutex> lock(m_deadMutex);
   m_dead.push_back(id);
