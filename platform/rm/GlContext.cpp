@@ -496,37 +496,29 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
                                                          : &kNowhere;
   frame.readAll = imageTouched || plan.kind == RedrawPlan::Kind::Full;
   frame.read = readBack;
-  if (shared) {
-    // Every worker draws its stripe and reads it into the window's image while
-    // this thread goes on. That image holds the last GDI layer too: read whole.
-    QImage& shown = window->SharedImage();
-    frame.pixels = shown.bits();
-    frame.bytesPerLine = static_cast<int>(shown.bytesPerLine());
-    frame.readAll = true;
-    frame.read = true;
-    for (auto& w : m_workers) w->Draw(frame);
+  if (window) {
+    // Drawn while this thread goes on (Settle waits for it and clears its commands).
+    if (shared) {
+      // Every worker draws its stripe and reads it into the window's image.
+      // That image holds the last GDI layer too: read whole.
+      QImage& shown = window->SharedImage();
+      frame.pixels = shown.bits();
+      frame.bytesPerLine = static_cast<int>(shown.bytesPerLine());
+      frame.readAll = true;
+      frame.read = true;
+      for (auto& w : m_workers) w->Draw(frame);
+    } else {
+      // Drawn whole by the first worker into the window's surface.
+      frame.read = false;
+      m_workers.front()->Draw(frame);
+    }
     m_inFlight = true;
-    m_inFlightStripes = true;
+    m_inFlightStripes = shared;
     m_inFlightTimes = times;
     m_inFlightTarget = target.id;
     if (times) *times = t;
     kept.imageKey = 0;  // the back buffer's image was left as it was
-    if (!readBack) return true;
-    Settle();
-    return ReadBack(target, image);
-  }
-  if (window) {
-    // Drawn whole by the first worker while this thread goes on.
-    frame.read = false;
-    m_workers.front()->Draw(frame);
-    m_inFlight = true;
-    m_inFlightTimes = times;
-    m_inFlightTarget = target.id;  // its commands are cleared once drawn
-    if (times) *times = t;
-    kept.imageKey = 0;
-    if (!readBack) return true;
-    Settle();
-    return ReadBack(target, image);
+    return !readBack || ReadBack(target, image);
   }
   // A stripe that nothing reaches stays as it is: its worker is not woken.
   bool everyWorker = true;
