@@ -216,7 +216,7 @@ bool GlContext::AttachWindow(const RenderTarget& target, GlWindow& window) {
     return true;
   }
   for (auto& w : m_workers) w->DestroyTarget(target.id);
-  m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height, target.depth);
+  m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height);
   for (auto& w : m_workers) w->Wait();
   if (!m_workers.front()->Holds(target.id)) {
     MakeStripes(target);

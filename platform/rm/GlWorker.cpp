@@ -247,14 +247,13 @@ void GlWorker::Read(int target, unsigned char* pixels, int bytesPerLine) {
   });
 }
 
-void GlWorker::AttachWindow(int target, EGLSurface surface, int width, int height, bool depth) {
+void GlWorker::AttachWindow(int target, EGLSurface surface, int width, int height) {
   DestroyTarget(target);
   Post([=, this] {
     Stripe s;
     s.surface = surface;
     s.width = width;
     s.rows = height;
-    (void)depth;  // the surface's own depth buffer
     if (!Bind(s)) s.rows = -1;
     // Frames follow each other as fast as they are made, as copies to the
     // screen did; the frame stays in the back buffer after the swap, for a
