@@ -362,8 +362,8 @@ int main(int argc, char** argv) {
   }
   if (inWindow && !view.ShowsThroughGl()) Fail("the window does not show its frames without Qt");
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  const std::vector<float> triangles = bench::WorldTriangles(scene);
   for (auto& b : bares) {
-    const std::vector<float> triangles = bench::WorldTriangles(scene);
     bool ok = false;
     if (!inWindow) {
       ok = b->gl.Start(kWidth, kHeight, triangles);

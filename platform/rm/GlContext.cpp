@@ -122,12 +122,6 @@ bool GlContext::MakeCurrent() {
   return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
 }
 
-bool GlContext::MakeCurrentOn(EGLSurface surface) {
-  if (eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == surface) return true;
-  if (!eglBindAPI(EGL_OPENGL_API)) return false;
-  return eglMakeCurrent(m_display, surface, surface, m_context) == EGL_TRUE;
-}
-
 void GlContext::ObjectDestroyed(std::uint64_t id) {
   std::lock_guard<std::mutex> lock(m_deadMutex);
   m_dead.push_back(id);
@@ -222,7 +216,7 @@ bool GlContext::AttachWindow(const RenderTarget& target, GlWindow& window) {
     return true;
   }
   for (auto& w : m_workers) w->DestroyTarget(target.id);
-  m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height, target.depth);
+  m_workers.front()->AttachWindow(target.id, window.Surface(), target.width, target.height);
   for (auto& w : m_workers) w->Wait();
   if (!m_workers.front()->Holds(target.id)) {
     MakeStripes(target);
@@ -502,37 +496,29 @@ bool GlContext::Execute(const RenderTarget& target, QImage& image, FrameTimes* t
                                                          : &kNowhere;
   frame.readAll = imageTouched || plan.kind == RedrawPlan::Kind::Full;
   frame.read = readBack;
-  if (shared) {
-    // Every worker draws its stripe and reads it into the window's image while
-    // this thread goes on. That image holds the last GDI layer too: read whole.
-    QImage& shown = window->SharedImage();
-    frame.pixels = shown.bits();
-    frame.bytesPerLine = static_cast<int>(shown.bytesPerLine());
-    frame.readAll = true;
-    frame.read = true;
-    for (auto& w : m_workers) w->Draw(frame);
+  if (window) {
+    // Drawn while this thread goes on (Settle waits for it and clears its commands).
+    if (shared) {
+      // Every worker draws its stripe and reads it into the window's image.
+      // That image holds the last GDI layer too: read whole.
+      QImage& shown = window->SharedImage();
+      frame.pixels = shown.bits();
+      frame.bytesPerLine = static_cast<int>(shown.bytesPerLine());
+      frame.readAll = true;
+      frame.read = true;
+      for (auto& w : m_workers) w->Draw(frame);
+    } else {
+      // Drawn whole by the first worker into the window's surface.
+      frame.read = false;
+      m_workers.front()->Draw(frame);
+    }
     m_inFlight = true;
-    m_inFlightStripes = true;
+    m_inFlightStripes = shared;
     m_inFlightTimes = times;
     m_inFlightTarget = target.id;
     if (times) *times = t;
     kept.imageKey = 0;  // the back buffer's image was left as it was
-    if (!readBack) return true;
-    Settle();
-    return ReadBack(target, image);
-  }
-  if (window) {
-    // Drawn whole by the first worker while this thread goes on.
-    frame.read = false;
-    m_workers.front()->Draw(frame);
-    m_inFlight = true;
-    m_inFlightTimes = times;
-    m_inFlightTarget = target.id;  // its commands are cleared once drawn
-    if (times) *times = t;
-    kept.imageKey = 0;
-    if (!readBack) return true;
-    Settle();
-    return ReadBack(target, image);
+    return !readBack || ReadBack(target, image);
   }
   // A stripe that nothing reaches stays as it is: its worker is not woken.
   bool everyWorker = true;

@@ -78,9 +78,6 @@ class GlContext : public lifetime::Listener {
   bool ShowsInWindows() const { return m_windowPath != WindowPath::None; }
   WindowPath GetWindowPath() const { return m_windowPath; }
   void SetWindowPath(WindowPath path) { m_windowPath = path; }
-  // Makes this context current on the rendering thread with a window surface
-  // (or none).
-  bool MakeCurrentOn(EGLSurface surface);
   int MaxSize() const { return m_maxSize; }
   int Workers() const { return static_cast<int>(m_workers.size()); }
 

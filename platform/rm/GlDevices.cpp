@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/rm/GlContext.h"
+#include "platform/rm/GlWindow.h"
 
 namespace rm {
 namespace {
@@ -84,8 +85,6 @@ void Add(std::vector<GlDeviceRecord>& list, std::unique_ptr<GlContext> context, 
   list.push_back(std::move(r));
 }
 
-bool NativeWindows() { return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"); }
-
 // How frames reach X11 windows: LUMI_GL_WINDOW=1 through a window surface for
 // any device, =0 never (read back and painted by Qt). By default a GPU's go
 // through a window surface, a software rasteriser's through memory shared with
@@ -103,7 +102,7 @@ WindowPath ChooseWindowPath(bool hardware) {
 // straight from the GPU. Elsewhere (the offscreen platform) there are no
 // native windows.
 std::unique_ptr<GlContext> OpenWindowSystemContext() {
-  if (!NativeWindows()) return nullptr;
+  if (!GlWindow::NativeWindows()) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   void* connection = x11 ? x11->display() : nullptr;
   auto getPlatformDisplay =
@@ -170,7 +169,7 @@ std::vector<GlDeviceRecord> Enumerate() {
   UseWindowSystemContext(list, OpenWindowSystemContext());
   // The devices without a window surface of their own show their frames in
   // X11 windows through shared memory, where chosen.
-  if (NativeWindows())
+  if (GlWindow::NativeWindows())
     for (GlDeviceRecord& r : list)
       if (!r.context->ShowsInWindows() && ChooseWindowPath(r.hardware) == WindowPath::SharedImage)
         r.context->SetWindowPath(WindowPath::SharedImage);

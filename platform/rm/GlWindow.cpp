@@ -8,6 +8,8 @@
 
 namespace rm {
 
+bool GlWindow::NativeWindows() { return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 GlWindow::GlWindow(GlContext& context, std::uintptr_t nativeWindow, int width, int height)
     : m_context(context), m_native(nativeWindow), m_width(width), m_height(height) {}
 

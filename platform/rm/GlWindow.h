@@ -22,6 +22,10 @@ struct RenderTarget;
 
 class GlWindow {
  public:
+  // Whether the application's windows are X11 windows, which frames can reach
+  // without Qt; on other platforms (offscreen) there are none.
+  static bool NativeWindows();
+
   // A surface for frames of the window's size; nullptr when the context cannot
   // show in windows or no surface can be made.
   static std::unique_ptr<GlWindow> Open(GlContext& context, std::uintptr_t nativeWindow, int width, int height);

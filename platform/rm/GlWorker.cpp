@@ -148,19 +148,18 @@ bool GlWorker::Init() {
 
 const GlWorker::Program* GlWorker::MeshProgram(bool flat, bool lighting, const GlLights& lights) {
   // One program per shading, lighting and kinds of lights, made when first asked for.
+  const auto kindOf = [&](int i) { return static_cast<int>(lights.position[i * 4 + 3]); };
   std::uint32_t key = (flat ? 1u : 0u) | (lighting ? 2u : 0u);
-  std::string kinds;
   if (lighting) {
     key |= std::uint32_t(lights.count) << 2;
-    for (int i = 0; i < lights.count; ++i) {
-      const int kind = static_cast<int>(lights.position[i * 4 + 3]);
-      key |= std::uint32_t(kind & 3) << (6 + 2 * i);
-      kinds += (i ? ", " : "") + std::to_string(kind);
-    }
+    for (int i = 0; i < lights.count; ++i) key |= std::uint32_t(kindOf(i) & 3) << (6 + 2 * i);
   }
   auto found = m_programs.find(key);
   if (found != m_programs.end()) return found->second.id ? &found->second : nullptr;
   Program& p = m_programs[key];
+  std::string kinds;
+  if (lighting)
+    for (int i = 0; i < lights.count; ++i) kinds += (i ? ", " : "") + std::to_string(kindOf(i));
   std::string header = "#version 330 core\n";
   header += flat ? "#define SHADING flat\n#define NORMAL aFaceNormal\n" : "#define SHADING smooth\n#define NORMAL aNormal\n";
   header += std::string("#define LIGHTING ") + (lighting ? "1" : "0") + "\n";
@@ -247,14 +246,13 @@ void GlWorker::Read(int target, unsigned char* pixels, int bytesPerLine) {
   });
 }
 
-void GlWorker::AttachWindow(int target, EGLSurface surface, int width, int height, bool depth) {
+void GlWorker::AttachWindow(int target, EGLSurface surface, int width, int height) {
   DestroyTarget(target);
   Post([=, this] {
     Stripe s;
     s.surface = surface;
     s.width = width;
     s.rows = height;
-    (void)depth;  // the surface's own depth buffer
     if (!Bind(s)) s.rows = -1;
     // Frames follow each other as fast as they are made, as copies to the
     // screen did; the frame stays in the back buffer after the swap, for a

@@ -47,9 +47,10 @@ class GlWorker {
   bool Holds(int target) const;
 
   // A target drawn whole by this worker straight into a window surface (rows
-  // turned over, colours in their own order), in place of its stripe; the
-  // surface stays current on this thread until the target is detached.
-  void AttachWindow(int target, EGLSurface surface, int width, int height, bool depth);
+  // turned over, colours in their own order), in place of its stripe, with the
+  // surface's own depth buffer; the surface stays current on this thread until
+  // the target is detached.
+  void AttachWindow(int target, EGLSurface surface, int width, int height);
   void DetachWindow(int target);
   // Lays the GDI layer (premultiplied, the target's size) over the frame in
   // the window, where it is drawn, and swaps. `changed`: where the layer

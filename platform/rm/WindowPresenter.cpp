@@ -1,6 +1,6 @@
 #include "platform/rm/WindowPresenter.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <cstring>
 #include <unordered_map>
 
@@ -15,8 +15,6 @@ std::unordered_map<const QWidget*, WindowPresenter*>& Registry() {
   static std::unordered_map<const QWidget*, WindowPresenter*> r;
   return r;
 }
-
-bool NativeWindows() { return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"); }
 }  // namespace
 
 WindowPresenter::WindowPresenter(QWidget* window) : m_window(window) { Registry()[window] = this; }
@@ -59,7 +57,7 @@ void WindowPresenter::Paint(QPainter& painter) const {
 }
 
 GlWindow* WindowPresenter::WindowFor(GlContext& context) {
-  if (!m_glAllowed || !NativeWindows() || !context.ShowsInWindows() || !m_window->isVisible()) return nullptr;
+  if (!m_glAllowed || !GlWindow::NativeWindows() || !context.ShowsInWindows() || !m_window->isVisible()) return nullptr;
   if (!m_window->testAttribute(Qt::WA_NativeWindow)) {
     // A window of its own on the X server, for a GL surface. Its siblings stay
     // drawn by Qt.

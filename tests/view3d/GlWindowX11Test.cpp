@@ -1,12 +1,16 @@
 // Frames shown without Qt in a window of a real X display (an Xvfb of its
-// own): the peer compares them with the frames read back and painted by Qt.
-// The suite itself runs on the offscreen platform, where the read-back path
-// stays.
+// own, without a window manager): the peer compares them with the frames read
+// back and painted by Qt. The suite itself runs on the offscreen platform,
+// where the read-back path stays.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QStandardPaths>
+
+#include <memory>
+#include <string>
+
+#include "tests/desktop/DesktopSession.h"
 
 namespace {
 
@@ -16,21 +20,19 @@ constexpr const char* kSurface = "1";
 constexpr const char* kReadBack = "0";
 constexpr const char* kByDefault = nullptr;
 
-// Runs one check of glwindow_peer on a new Xvfb; its exit status and output.
+// Runs one check of glwindow_peer on a new X display; its exit status and output.
 std::pair<int, std::string> RunPeer(const char* check, const char* path) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) return {-1, "Xvfb is not installed"};
-  // -displayfd picks a free number and writes it to stdout.
-  QProcess server;
-  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  if (!server.waitForStarted(10000)) return {-1, "Xvfb does not start"};
-  QByteArray display;
-  while (!display.contains('\n') && server.waitForReadyRead(10000)) display += server.readAllStandardOutput();
-  display = display.trimmed();
+  // A bare display: no window manager moves or frames the peer's window.
+  lumitest::DesktopSession::Options bare;
+  bare.windowManager = false;
+  bare.tray = false;
+  std::string error;
+  const std::unique_ptr<lumitest::DesktopSession> desktop = lumitest::DesktopSession::Start(bare, &error);
+  if (!desktop) return {-1, error};
   QProcess peer;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+  env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(desktop->Display()));
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(desktop->BusAddress()));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   if (path)
     env.insert(QStringLiteral("LUMI_GL_WINDOW"), QString::fromLatin1(path));
@@ -41,9 +43,6 @@ std::pair<int, std::string> RunPeer(const char* check, const char* path) {
   peer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/glwindow_peer"), {QString::fromLatin1(check)});
   const bool finished = peer.waitForFinished(60000);
   const std::string output = peer.readAll().toStdString();
-  server.terminate();
-  server.waitForFinished(5000);
-  if (display.isEmpty()) return {-1, "Xvfb gave no display"};
   return {finished && peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1, output};
 }
 

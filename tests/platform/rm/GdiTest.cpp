@@ -194,10 +194,6 @@ TEST_F(Gdi, PrefixesAndBackgroundModes) {
   EXPECT_EQ(image.pixel(11, 99), qRgb(0, 0, 0));
 }
 
-}  // namespace
-
-namespace {
-
 // What DrawText leaves on the image, laid out anew at every call and drawing all
 // rows, or from the kept layout drawing only the rows in the clip: the same.
 TEST_F(Gdi, KeptLayoutsAndClippedRowsDrawTheSamePicture) {
