@@ -142,8 +142,6 @@ void SetReuse(bool reuse) {
   if (!reuse) ThePool().Clear();
 }
 
-bool Reuse() { return g_reuse; }
-
 std::unique_ptr<Connection> Checkout(const std::string& fsPath, FileId* file, bool* exists) {
   struct stat st {};
   *exists = ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
