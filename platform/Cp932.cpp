@@ -139,7 +139,13 @@ unsigned char StandInCodePointByte(std::string_view seq) {
                                     (static_cast<unsigned char>(seq[2]) & 0x3F));
 }
 
-std::string CodeOf(std::string_view seq);
+// The CP932 code of one well-formed non-ASCII UTF-8 character, or empty when the
+// code page lacks it.
+std::string CodeOf(std::string_view seq) {
+  if (IsStandInCodePoint(seq)) return {};
+  std::string cp = FromUtf8Converter().Convert(seq, false);
+  return cp == "?" ? std::string() : cp;
+}
 
 // Stores written before stand-ins were turned back into real characters at the
 // edges hold them as code points (a path under /home/josé as "jos" U+E0C3 U+E0A9).
@@ -154,14 +160,6 @@ std::size_t LegacyStandInsAt(std::string_view s, std::size_t i) {
   const Utf8Unit unit = Utf8UnitAt(bytes);
   if (!unit.complete || unit.length < 2) return 0;
   return CodeOf(std::string_view(bytes).substr(0, unit.length)).empty() ? unit.length : 0;
-}
-
-// The CP932 code of one well-formed non-ASCII UTF-8 character, or empty when the
-// code page lacks it.
-std::string CodeOf(std::string_view seq) {
-  if (IsStandInCodePoint(seq)) return {};
-  std::string cp = FromUtf8Converter().Convert(seq, false);
-  return cp == "?" ? std::string() : cp;
 }
 
 // The whole text in one conversion, or nothing when some character did not convert

@@ -13,11 +13,10 @@
 // The object belongs to the thread that opened it; the engine's connection behind it
 // passes from one operation to the next, on one thread at a time.
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "platform/db/DaoException.h"
 #include "platform/db/DbConnection.h"

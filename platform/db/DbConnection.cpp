@@ -94,20 +94,23 @@ class Pool {
   }
 
   void Put(const std::string& fsPath, std::unique_ptr<Connection> conn) {
-    std::unique_ptr<Connection> dropped;  // closed outside the lock
+    std::vector<std::unique_ptr<Connection>> dropped;  // closed outside the lock
     std::lock_guard<std::mutex> guard(m_mutex);
     std::size_t same = 0;
     for (auto it = m_idle.begin(); it != m_idle.end();) {
-      // A connection to what the path named before is of no more use.
-      if (it->fsPath == fsPath && !(it->conn->File() == conn->File())) {
+      if (it->fsPath != fsPath) {
+        ++it;
+      } else if (it->conn->File() != conn->File()) {
+        // A connection to what the path named before is of no more use.
+        dropped.push_back(std::move(it->conn));
         it = m_idle.erase(it);
-        continue;
+      } else {
+        ++same;
+        ++it;
       }
-      if (it->fsPath == fsPath) ++same;
-      ++it;
     }
     if (same >= kIdlePerFile) {
-      dropped = std::move(conn);
+      dropped.push_back(std::move(conn));
       return;
     }
     m_idle.push_back(Idle{fsPath, std::move(conn)});
@@ -141,8 +144,6 @@ void SetReuse(bool reuse) {
   g_reuse = reuse;
   if (!reuse) ThePool().Clear();
 }
-
-bool Reuse() { return g_reuse; }
 
 std::unique_ptr<Connection> Checkout(const std::string& fsPath, FileId* file, bool* exists) {
   struct stat st {};

@@ -63,7 +63,6 @@ class Connection {
 // Whether connections are kept between operations (on unless turned off, for a
 // comparison in the benchmarks). Turning it off closes the idle ones.
 void SetReuse(bool reuse);
-bool Reuse();
 
 // An idle connection to the file at fsPath when one is kept and the path still
 // names the same file; null otherwise (file tells what the path names now, when
