@@ -16,9 +16,7 @@ constexpr int kHostPollMs = 1000;
 
 class SystemNotifyArea : public CNotifyArea {
  public:
-  bool IsAvailable() const override { return notify_host::IsPresent(); }
-
-  void ShowIcon(const QIcon& icon, const QString& tip, QMenu* menu, MouseHandler onMouse) override {
+  bool ShowIcon(const QIcon& icon, const QString& tip, QMenu* menu, MouseHandler onMouse) override {
     HideIcon();
     m_image = icon;
     m_tip = tip;
@@ -29,9 +27,9 @@ class SystemNotifyArea : public CNotifyArea {
     // Qt must not look for a host before there is one (see NotifyHost.h).
     if (notify_host::IsPresent()) {
       Create();
-      return;
+      return true;
     }
-    if (!notify_host::CanAppear()) return;
+    if (!notify_host::CanAppear()) return false;
     m_wait = std::make_unique<QTimer>();
     QObject::connect(m_wait.get(), &QTimer::timeout, m_wait.get(), [this] {
       if (!notify_host::IsPresent()) return;
@@ -39,6 +37,7 @@ class SystemNotifyArea : public CNotifyArea {
       Create();
     });
     m_wait->start(kHostPollMs);
+    return false;
   }
 
   void HideIcon() override {

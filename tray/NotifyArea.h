@@ -23,14 +23,12 @@ class CNotifyArea {
  public:
   using MouseHandler = std::function<void(UINT mouseMessage)>;
   virtual ~CNotifyArea() = default;
-  // Whether the desktop has a notification area now.
-  virtual bool IsAvailable() const = 0;
-  // Shows the icon now, or as soon as a notification area appears. `menu` (kept by
-  // the caller while the icon is shown) is the icon's menu for the hosts that draw
-  // it themselves: a StatusNotifierItem host shows it at its own menu request, and
-  // Qt pops it up at a right press in an X11 tray. Presses that no menu answered
-  // yet arrive as mouse messages.
-  virtual void ShowIcon(const QIcon& icon, const QString& tip, QMenu* menu, MouseHandler onMouse) = 0;
+  // Shows the icon now, or as soon as a notification area appears; false when the
+  // desktop has none yet. `menu` (kept by the caller while the icon is shown) is
+  // the icon's menu for the hosts that draw it themselves: a StatusNotifierItem
+  // host shows it at its own menu request, and Qt pops it up at a right press in
+  // an X11 tray. Presses that no menu answered yet arrive as mouse messages.
+  virtual bool ShowIcon(const QIcon& icon, const QString& tip, QMenu* menu, MouseHandler onMouse) = 0;
   virtual void HideIcon() = 0;
   virtual bool IsIconShown() const = 0;
 };

@@ -30,27 +30,26 @@ CNotifyIcon::~CNotifyIcon() { Remove(); }
 BOOL CNotifyIcon::Add(CWnd* owner, const QIcon& icon, const std::string& tip, std::unique_ptr<QMenu> menu) {
   Remove();
   auto area = MakeNotifyArea();
-  const bool availableNow = area->IsAvailable();
-  if (!availableNow) {
-    static bool told = false;
-    if (!told) {
-      std::fprintf(stderr,
-                   "Traymate: this desktop has no notification area (no StatusNotifierItem host and no X11 "
-                   "system tray), so the icon cannot be shown yet; it appears as soon as one starts, and the "
-                   "mail-check schedule runs all the same.\n");
-      told = true;
-    }
-  }
   QString text = cp932::ToQString(tip);
   if (text.size() > static_cast<qsizetype>(kMaxTip)) text.truncate(static_cast<qsizetype>(kMaxTip));
   // The handle, not the object: a message for a window that is gone is dropped.
   const HWND hwnd = owner->GetSafeHwnd();
   if (menu) PostCommandsTo(hwnd, menu.get());
   m_menu = std::move(menu);
-  area->ShowIcon(icon, text, m_menu.get(),
-                 [hwnd](UINT mouse) { ::PostMessage(hwnd, UM_TRAY_NOTIFY, kIconId, static_cast<LPARAM>(mouse)); });
+  const bool shownNow = area->ShowIcon(icon, text, m_menu.get(), [hwnd](UINT mouse) {
+    ::PostMessage(hwnd, UM_TRAY_NOTIFY, kIconId, static_cast<LPARAM>(mouse));
+  });
   m_area = std::move(area);
-  return availableNow ? TRUE : FALSE;
+  if (shownNow) return TRUE;
+  static bool told = false;
+  if (!told) {
+    std::fprintf(stderr,
+                 "Traymate: this desktop has no notification area (no StatusNotifierItem host and no X11 "
+                 "system tray), so the icon cannot be shown yet; it appears as soon as one starts, and the "
+                 "mail-check schedule runs all the same.\n");
+    told = true;
+  }
+  return FALSE;
 }
 
 BOOL CNotifyIcon::Remove() {

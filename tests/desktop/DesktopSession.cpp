@@ -273,26 +273,30 @@ bool DesktopSession::WaitForWatcher(const Part& part, const char* answer, const 
   return false;
 }
 
-bool DesktopSession::WaitForSelection(const Part& part, const char* selection, std::string* error) const {
-  xcb_connection_t* c = xcb_connect(m_display.c_str(), nullptr);
+bool SelectionOwned(const std::string& display, const char* selection) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
   bool owned = false;
   if (!xcb_connection_has_error(c)) {
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (atom && Running(part.pid) && std::chrono::steady_clock::now() < deadline) {
-      xcb_get_selection_owner_reply_t* owner =
-          xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
-      owned = owner && owner->owner != XCB_NONE;
-      std::free(owner);
-      if (owned) break;
-      std::this_thread::sleep_for(kPollStep);
-    }
+    xcb_get_selection_owner_reply_t* owner =
+        atom ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr) : nullptr;
+    owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
     std::free(atom);
   }
   xcb_disconnect(c);
-  if (!owned) *error = part.name + " did not take " + selection + " on " + m_display + "; its log: " + LogOf(part.name);
   return owned;
+}
+
+bool DesktopSession::WaitForSelection(const Part& part, const char* selection, std::string* error) const {
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (Running(part.pid) && std::chrono::steady_clock::now() < deadline) {
+    if (SelectionOwned(m_display, selection)) return true;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  *error = part.name + " did not take " + selection + " on " + m_display + "; its log: " + LogOf(part.name);
+  return false;
 }
 
 std::string DesktopSession::LogOf(const std::string& name) const { return ReadFile(m_dir + "/" + name + ".log"); }

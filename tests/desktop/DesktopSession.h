@@ -82,4 +82,8 @@ class DesktopSession {
   bool m_owned = false;
 };
 
+// Whether a client of the X display owns the selection (WM_S0 a window manager,
+// _NET_SYSTEM_TRAY_S0 a tray); false too when the display cannot be reached.
+bool SelectionOwned(const std::string& display, const char* selection);
+
 }  // namespace lumitest

@@ -11,10 +11,8 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "tests/desktop/DesktopSession.h"
 #include "tests/support/DesktopState.h"
@@ -22,22 +20,6 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-bool SelectionOwned(const std::string& display, const char* selection) {
-  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-  bool owned = false;
-  if (!xcb_connection_has_error(c)) {
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
-    xcb_get_selection_owner_reply_t* owner =
-        atom ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr) : nullptr;
-    owned = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    std::free(atom);
-  }
-  xcb_disconnect(c);
-  return owned;
-}
 
 TEST(TestDesktop, AWindowIsFramedByTheWindowManager) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -78,6 +60,7 @@ namespace {
 // A desktop of its own whose tray comes later, as a tray host started after the
 // program does; stopping it ends every part.
 TEST(PrivateDesktop, ATrayCanComeAfterTheStart) {
+  using lumitest::SelectionOwned;
   std::string error;
   auto desktop = lumitest::DesktopSession::Start({.windowManager = true, .tray = false}, &error);
   ASSERT_TRUE(desktop) << error;

@@ -26,7 +26,6 @@
 #include "platform/RuntimeDir.h"
 #include "shared/ModulePath.h"
 #include "shared/UserMessages.h"
-#include "shared/account/AccountList.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tray/TrayTestSupport.h"
 #include "tray/OldMailDlg.h"
@@ -38,6 +37,7 @@ namespace {
 
 using lumitest::ReadFile;
 using lumitest::WriteFile;
+using traytest::AddProfile;
 using traytest::WaitUntil;
 
 // A saved mail in the layout the main program writes (UTF-8 here, CP932 on disk).
@@ -62,10 +62,6 @@ class Viewer : public ::testing::Test {
     SetMessageBoxHook(nullptr);
     COldMailDlg::SetOpenerForTesting(nullptr);
     CModulePath::OverrideForTesting("");
-  }
-  // A new profile; its mail folder, with "OldMail" made unless told otherwise.
-  std::string AddProfile(const std::string& name, bool withOldMail = true) {
-    return traytest::AddProfile(name, withOldMail);
   }
   void Open() {
     dlg = std::make_unique<COldMailDlg>();

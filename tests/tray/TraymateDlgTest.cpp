@@ -48,13 +48,13 @@ struct StandInArea : CNotifyArea {
     --live;
     if (last == this) last = nullptr;
   }
-  bool IsAvailable() const override { return true; }
-  void ShowIcon(const QIcon& i, const QString& t, QMenu* m, MouseHandler h) override {
+  bool ShowIcon(const QIcon& i, const QString& t, QMenu* m, MouseHandler h) override {
     menu = m;
     icon = i;
     tip = t;
     onMouse = std::move(h);
     shown = true;
+    return true;
   }
   void HideIcon() override { shown = false; }
   bool IsIconShown() const override { return shown; }
